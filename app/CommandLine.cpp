@@ -1,0 +1,98 @@
+#include "CommandLine.hpp"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+namespace {
+
+template <typename T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "usage:\n"
+           "  whirlrun [--scene NAME] [--data-dir DIR] [--seed N]      play in a window\n"
+           "  whirlrun --headless --autoplay [--levels all|1,3 | --count N] [--seeds N] [--json]\n"
+           "  whirlrun --headless --screenshot OUT.png [--at SECONDS] [--scene NAME]\n"
+           "  whirlrun --record FILE ... | --replay FILE ...\n"
+           "  whirlrun validate [PATH...]                               check data files\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult result;
+    Options& o = result.options;
+    bool autoplay = false;
+    const auto fail = [&](std::string message) {
+        result.error = std::move(message);
+        return result;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (i == 0 && a == "validate") {
+            o.mode = Options::Mode::Validate;
+            o.validatePaths.assign(args.begin() + 1, args.end());
+            return result;
+        } else if (a == "--help" || a == "-h") {
+            o.mode = Options::Mode::Help;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            autoplay = true;
+        } else if (a == "--json") {
+            o.json = true;
+        } else if (a == "--scene") {
+            if (!value(v)) return fail("--scene needs a scene name");
+            o.scene = v;
+        } else if (a == "--data-dir") {
+            if (!value(v)) return fail("--data-dir needs a folder");
+            o.dataDir = v;
+        } else if (a == "--seed") {
+            if (!value(v) || !ParseNumber(v, o.seed)) return fail("--seed needs a whole number");
+        } else if (a == "--levels") {
+            if (!value(v)) return fail("--levels needs 'all' or a list like 1,3");
+            o.levels = v;
+        } else if (a == "--count") {
+            int n = 0;
+            if (!value(v) || !ParseNumber(v, n) || n < 1) return fail("--count needs a number of levels (1 or more)");
+            o.count = n;
+        } else if (a == "--seeds") {
+            if (!value(v) || !ParseNumber(v, o.seeds) || o.seeds < 1) return fail("--seeds needs a number (1 or more)");
+        } else if (a == "--screenshot") {
+            if (!value(v)) return fail("--screenshot needs an output PNG path");
+            o.screenshotPath = v;
+        } else if (a == "--at") {
+            if (!value(v) || !ParseNumber(v, o.screenshotAt) || !std::isfinite(o.screenshotAt) || o.screenshotAt < 0)
+                return fail("--at needs a number of seconds");
+        } else if (a == "--record") {
+            if (!value(v)) return fail("--record needs a file");
+            o.recordPath = v;
+        } else if (a == "--replay") {
+            if (!value(v)) return fail("--replay needs a file");
+            o.replayPath = v;
+        } else {
+            return fail("unknown option '" + a + "'");
+        }
+    }
+    if (o.mode == Options::Mode::Help) return result;
+    if (o.levels && o.count) return fail("--levels and --count cannot be combined");
+    if (o.recordPath && o.replayPath) return fail("--record and --replay cannot be combined");
+    if (o.screenshotPath)
+        o.mode = Options::Mode::Screenshot;
+    else if (autoplay)
+        o.mode = Options::Mode::Autoplay;
+    return result;
+}
+
+}  // namespace app

@@ -1,0 +1,110 @@
+// The costs the frame loop adds on top of game code: dispatching per-frame hooks,
+// resuming routines and raising events.
+
+#include "../support/AllocationCounter.hpp"
+#include "engine/core/Core.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace engine;
+
+class Ticker : public Component {
+    WHIRL_TYPE(Ticker, Component)
+
+public:
+    static void Describe(TypeBuilder<Ticker>&) {}
+    int ticks = 0;
+    // The same work as OnUpdate behind a plain virtual call: the floor the world's
+    // dispatch is measured against, over the very same objects.
+    virtual void Tick() { ++ticks; }
+
+protected:
+    void OnUpdate() override { ++ticks; }
+};
+
+// A delta below the physics step keeps physics out of the measurement.
+constexpr float kDelta = 0.001f;
+constexpr int kComponents = 10000;
+
+void ReportAllocations(benchmark::State& state, uint64_t before) {
+    state.counters["allocs_per_iter"] = benchmark::Counter(
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
+}
+
+std::vector<Ticker*> MakeTickers(World& world) {
+    std::vector<Ticker*> tickers;
+    for (int i = 0; i < kComponents; ++i) tickers.push_back(&world.CreateObject("t").AddComponent<Ticker>());
+    world.Frame(kDelta);  // starts everything
+    world.Frame(kDelta);
+    return tickers;
+}
+
+void UpdateDispatch(benchmark::State& state) {
+    World world;
+    MakeTickers(world);
+    const uint64_t before = bench::AllocationCount();
+    for (auto _ : state) world.Frame(kDelta);
+    ReportAllocations(state, before);
+    state.SetItemsProcessed(state.iterations() * kComponents);
+}
+BENCHMARK(UpdateDispatch)->Name("Core/UpdateDispatch/10000");
+
+void PlainVirtualLoop(benchmark::State& state) {
+    World world;
+    std::vector<Ticker*> tickers = MakeTickers(world);
+    for (auto _ : state) {
+        for (Ticker* t : tickers) t->Tick();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kComponents);
+}
+BENCHMARK(PlainVirtualLoop)->Name("Core/PlainVirtualLoop/10000");
+
+Routine EveryFrame(int* counter) {
+    for (;;) {
+        ++*counter;
+        co_await NextFrame();
+    }
+}
+
+void RoutineResume(benchmark::State& state) {
+    World world;
+    auto& host = world.CreateObject("host").AddComponent<Ticker>();
+    host.SetEnabled(false);  // only the routines are measured
+    const int n = kComponents;
+    int counter = 0;
+    for (int i = 0; i < n; ++i) host.StartRoutine(EveryFrame(&counter));
+    world.Frame(kDelta);
+    const uint64_t before = bench::AllocationCount();
+    for (auto _ : state) world.Frame(kDelta);
+    ReportAllocations(state, before);
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["ns_per_resume"] = benchmark::Counter(static_cast<double>(state.iterations() * n),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                                                         benchmark::Counter::kIs1000);
+}
+BENCHMARK(RoutineResume)->Name("Core/RoutineResume/10000");
+
+struct Counter {
+    int hits = 0;
+    void Hit(int v) { hits += v; }
+};
+
+void EventRaise(benchmark::State& state) {
+    const int n = 100;
+    std::vector<Counter> counters(static_cast<size_t>(n));
+    Event<int> event;
+    for (auto& c : counters) event.Add(&c, &Counter::Hit);
+    const uint64_t before = bench::AllocationCount();
+    for (auto _ : state) event.Raise(1);
+    ReportAllocations(state, before);
+    benchmark::DoNotOptimize(counters.front().hits);
+}
+BENCHMARK(EventRaise)->Name("Core/EventRaise/100");
+
+}  // namespace

@@ -1,0 +1,114 @@
+#pragma once
+/// Transform: the pose of a scene object (local position, rotation and scale relative
+/// to its parent) and its place in the hierarchy. It is part of its scene object and
+/// lives exactly as long. World values are derived and cached; positions are in
+/// metres, rotations are quaternions (Euler angles in degrees, z then x then y).
+
+#include "engine/math/Matrix4x4.hpp"
+#include "engine/math/Quaternion.hpp"
+#include "engine/math/Vector3.hpp"
+
+#include <cstdint>
+#include <string_view>
+
+namespace engine {
+
+class SceneObject;
+
+class Transform {
+public:
+    SceneObject& Owner() const { return *owner_; }
+
+    // Local pose.
+    const Vector3& LocalPosition() const { return localPosition_; }
+    const Quaternion& LocalRotation() const { return localRotation_; }
+    const Vector3& LocalScale() const { return localScale_; }
+    Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
+    void SetLocalPosition(const Vector3& p);
+    void SetLocalRotation(const Quaternion& q);
+    void SetLocalScale(const Vector3& s);
+    void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
+    void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+    // World pose.
+    Vector3 Position() const;
+    Quaternion Rotation() const;
+    /// The world scale as the product of local scales (exact without skewed parents).
+    Vector3 LossyScale() const;
+    Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
+    void SetPosition(const Vector3& p);
+    void SetRotation(const Quaternion& q);
+    void SetEulerAngles(const Vector3& degrees) { SetRotation(Quaternion::Euler(degrees)); }
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+    const Matrix4x4& LocalToWorldMatrix() const;
+    Matrix4x4 WorldToLocalMatrix() const;
+
+    Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
+    Vector3 Right() const { return Rotation() * Vector3::Right(); }
+    Vector3 Up() const { return Rotation() * Vector3::Up(); }
+    /// Turns the object so that its forward points along `forward`.
+    void SetForward(const Vector3& forward);
+
+    /// Moves by `delta` in world space (or in local axes when `local`).
+    void Translate(const Vector3& delta, bool local = false);
+    /// Rotates by Euler degrees about local axes (or world axes when not `local`).
+    void Rotate(const Vector3& eulerDegrees, bool local = true);
+    void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
+    void LookAt(const Vector3& target, const Vector3& up = Vector3::Up());
+
+    // Conversions between this object's space and world space.
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    /// Directions: rotation only, length kept.
+    Vector3 TransformDirection(const Vector3& d) const;
+    Vector3 InverseTransformDirection(const Vector3& d) const;
+    /// Vectors: rotation and scale, no translation.
+    Vector3 TransformVector(const Vector3& v) const;
+    Vector3 InverseTransformVector(const Vector3& v) const;
+
+    // Hierarchy. Children are ordered; later siblings draw on top in interfaces.
+    Transform* Parent() const { return parent_; }
+    Transform* Root();
+    int ChildCount() const;
+    Transform& Child(int index) const;
+    /// Re-parents (null = scene root). With `keepWorldPose` the world pose is kept and
+    /// the local pose recomputed; otherwise the local pose is kept. Refused (logged)
+    /// when `parent` is this transform or one of its descendants.
+    void SetParent(Transform* parent, bool keepWorldPose = true);
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+    bool IsChildOf(const Transform& ancestor) const;
+    /// A direct child by name, or a descendant by a path of names "A/B/C"; null if none.
+    Transform* Find(std::string_view nameOrPath) const;
+
+    /// Grows whenever the world pose changes, also through an ancestor. Modules that
+    /// mirror poses (physics, rendering) compare it with the value they last saw.
+    uint64_t WorldVersion() const { return worldVersion_; }
+
+private:
+    friend class SceneObject;
+    friend class World;
+    explicit Transform(SceneObject& owner) : owner_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    void Invalidate();
+    void UpdateCache() const;
+
+    SceneObject* owner_;
+    Transform* parent_ = nullptr;
+    Vector3 localPosition_ = Vector3::Zero();
+    Quaternion localRotation_ = Quaternion::Identity();
+    Vector3 localScale_ = Vector3::One();
+
+    mutable bool dirty_ = true;
+    mutable Matrix4x4 localToWorld_ = Matrix4x4::Identity();
+    mutable Vector3 worldPosition_;
+    mutable Quaternion worldRotation_;
+    mutable Vector3 worldScale_ = Vector3::One();
+    uint64_t worldVersion_ = 1;
+};
+
+}  // namespace engine

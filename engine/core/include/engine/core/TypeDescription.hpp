@@ -1,0 +1,500 @@
+#pragma once
+/// Type descriptions: one table per component or data-asset class naming its base,
+/// its editor fields and its named operations. The one registry of these tables drives
+/// loading, cloning, saving, validation, messages and delayed calls.
+///
+/// A described class writes, next to its declaration:
+///
+///     class Spinner : public engine::Component {
+///         WHIRL_TYPE(Spinner, engine::Component)
+///     public:
+///         float speed = 90.0f;                 // degrees per second
+///         void Spin(float degrees);
+///         static void Describe(engine::TypeBuilder<Spinner>& t) {
+///             t.Field("speed", &Spinner::speed);
+///             t.Operation("Spin", &Spinner::Spin);
+///         }
+///     };
+///
+/// A class that uses WHIRL_TYPE without declaring its own `Describe` does not compile.
+/// Descriptions are built once, on first use, and live for the whole run.
+
+#include "engine/core/Ref.hpp"
+#include "engine/math/Color.hpp"
+#include "engine/math/Quaternion.hpp"
+#include "engine/math/Vector2.hpp"
+#include "engine/math/Vector3.hpp"
+#include "engine/math/Vector4.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+class Object;
+class Component;
+class SceneObject;
+class Asset;
+
+// ---------------------------------------------------------------------------------------
+// Field types
+
+enum class FieldKind {
+    Bool,
+    Int,
+    Float,
+    String,
+    Enum,
+    Vector2,
+    Vector3,
+    Vector4,
+    Quaternion,
+    Color,
+    ObjectRef,     ///< Ref<SceneObject>
+    TransformRef,  ///< Ref<Transform>: written in data as a reference to its object
+    ComponentRef,  ///< Ref<T> with T a component type
+    AssetRef,      ///< Ref<T> with T a data-asset type
+    List,          ///< std::vector<element>
+    Record,        ///< a plain nested struct with its own description
+};
+
+std::string_view ToString(FieldKind kind);
+
+struct EnumEntry {
+    std::string_view name;
+    int64_t value;
+};
+
+/// Names of an enumeration's members, for data files written by hand.
+struct EnumDescription {
+    std::string_view name;
+    std::vector<EnumEntry> entries;
+    const EnumEntry* FindByName(std::string_view n) const;
+    const EnumEntry* FindByValue(int64_t v) const;
+};
+
+/// Enumerations used as fields specialise this (see WHIRL_ENUM).
+template <typename E>
+struct EnumTraits;
+
+/// How to reach a value of one field type through a type-erased pointer. Every
+/// pointer passed in points at a value of exactly this field type.
+struct FieldType {
+    FieldKind kind;
+    std::string_view cppName;
+    const EnumDescription* enumeration = nullptr;  ///< Enum
+    const FieldType* element = nullptr;            ///< List
+    const TypeDescription* (*target)() = nullptr;  ///< Ref and Record kinds
+
+    void (*copy)(void* dst, const void* src) = nullptr;  ///< assignment
+    // Enum: the member as an integer.
+    int64_t (*getEnum)(const void*) = nullptr;
+    void (*setEnum)(void*, int64_t) = nullptr;
+    // Refs: the referenced object (null when empty or gone). A transform ref reads
+    // and writes its scene object.
+    Object* (*getRef)(const void*) = nullptr;
+    bool (*setRef)(void*, Object*) = nullptr;  ///< false when the object has the wrong type
+    // Lists.
+    size_t (*size)(const void*) = nullptr;
+    void (*resize)(void*, size_t) = nullptr;
+    void* (*at)(void*, size_t) = nullptr;
+};
+
+template <typename T>
+struct FieldTypeOf;  // specialised below for every supported field type
+
+template <typename T>
+const FieldType& FieldTypeFor() {
+    return FieldTypeOf<T>::Get();
+}
+
+// ---------------------------------------------------------------------------------------
+// Named operations
+
+/// The argument a named operation is called with: nothing, an integer, a float, a
+/// string, or an object (a scene object, component or asset).
+using OperationArgument = std::variant<std::monostate, int, float, std::string, Object*>;
+
+enum class ArgumentKind { None, Int, Float, String, Object };
+std::string_view ToString(ArgumentKind kind);
+
+struct OperationDescription {
+    std::string name;
+    ArgumentKind argument = ArgumentKind::None;
+    /// The argument has already been checked against `argument` by CallOperation.
+    std::function<void(Object& self, const OperationArgument&)> invoke;
+};
+
+// ---------------------------------------------------------------------------------------
+// Fields and descriptions
+
+struct FieldDescription {
+    std::string name;
+    const FieldType* type = nullptr;
+    /// Pointer to the field inside `self`, which points at the declaring class.
+    std::function<void*(void* self)> access;
+    /// For fields of Object classes: converts the object to the declaring class.
+    void* (*selfOf)(Object*) = nullptr;
+    /// Documentation shown by tools.
+    std::string help;
+};
+
+enum class TypeCategory { Component, Asset, Record, Abstract };
+
+/// Which per-frame hooks a component class overrides; the world only schedules
+/// those it must call.
+enum HookMask : uint32_t {
+    kHookNone = 0,
+    kHookUpdate = 1u << 0,
+    kHookAfterUpdate = 1u << 1,
+    kHookPhysicsStep = 1u << 2,
+    kHookStart = 1u << 3,
+};
+
+class TypeDescription {
+public:
+    std::string name;
+    const TypeDescription* base = nullptr;
+    TypeCategory category = TypeCategory::Abstract;
+    uint32_t hooks = kHookNone;
+    std::vector<std::string> tags;  ///< free-form markers tools read (e.g. "optional-dependency")
+    std::vector<FieldDescription> fields;            ///< this class's own fields only
+    std::vector<OperationDescription> operations;    ///< this class's own operations only
+    /// Makes a new default instance; null for abstract classes and records.
+    std::function<std::unique_ptr<Object>()> create;
+    /// Record kind only: make, destroy and copy a value.
+    std::function<void*()> createRecord;
+    std::function<void(void*)> destroyRecord;
+
+    bool IsA(const TypeDescription& other) const;
+    bool IsComponent() const;
+    bool IsAsset() const;
+    bool HasTag(std::string_view tag) const;
+    /// Searches this class and then its bases.
+    const FieldDescription* FindField(std::string_view fieldName) const;
+    const OperationDescription* FindOperation(std::string_view operationName) const;
+    /// Fields of the bases first, then this class's, in declaration order.
+    std::vector<const FieldDescription*> AllFields() const;
+};
+
+/// Calls a named operation on an object. Returns false (and calls nothing) when the
+/// type has no such operation or the argument does not fit; the caller reports.
+bool CallOperation(Object& object, const OperationDescription& op, const OperationArgument& arg);
+
+/// The address of a field's value inside an object or a record.
+void* FieldAddress(Object& object, const FieldDescription& field);
+inline void* FieldAddress(void* record, const FieldDescription& field) { return field.access(record); }
+
+/// Copies every described field of `src` to `dst` (same type), bases first. Refs are
+/// copied as they are; instantiation redirects them afterwards.
+void CopyFields(const TypeDescription& type, Object& dst, Object& src);
+
+// ---------------------------------------------------------------------------------------
+// Building descriptions
+
+template <typename T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeDescription& d) : d_(d) {}
+
+    template <typename F>
+    TypeBuilder& Field(std::string name, F T::*member, std::string help = {}) {
+        FieldDescription f;
+        f.name = std::move(name);
+        f.type = &FieldTypeFor<F>();
+        f.access = [member](void* self) -> void* { return &(static_cast<T*>(self)->*member); };
+        if constexpr (std::is_base_of_v<Object, T>)
+            f.selfOf = [](Object* o) -> void* { return static_cast<T*>(o); };
+        f.help = std::move(help);
+        d_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    template <typename R>
+    TypeBuilder& Operation(std::string name, R (T::*method)()) {
+        return Add(std::move(name), ArgumentKind::None,
+                   [method](Object& self, const OperationArgument&) { (static_cast<T&>(self).*method)(); });
+    }
+    template <typename R>
+    TypeBuilder& Operation(std::string name, R (T::*method)(int)) {
+        return Add(std::move(name), ArgumentKind::Int, [method](Object& self, const OperationArgument& a) {
+            (static_cast<T&>(self).*method)(std::get<int>(a));
+        });
+    }
+    template <typename R>
+    TypeBuilder& Operation(std::string name, R (T::*method)(float)) {
+        return Add(std::move(name), ArgumentKind::Float, [method](Object& self, const OperationArgument& a) {
+            (static_cast<T&>(self).*method)(std::get<float>(a));
+        });
+    }
+    template <typename R>
+    TypeBuilder& Operation(std::string name, R (T::*method)(const std::string&)) {
+        return Add(std::move(name), ArgumentKind::String, [method](Object& self, const OperationArgument& a) {
+            (static_cast<T&>(self).*method)(std::get<std::string>(a));
+        });
+    }
+    template <typename R, typename P>
+        requires std::is_base_of_v<Object, P>
+    TypeBuilder& Operation(std::string name, R (T::*method)(P*)) {
+        return Add(std::move(name), ArgumentKind::Object, [method](Object& self, const OperationArgument& a) {
+            (static_cast<T&>(self).*method)(dynamic_cast<P*>(std::get<Object*>(a)));
+        });
+    }
+
+    TypeBuilder& Tag(std::string tag) {
+        d_.tags.push_back(std::move(tag));
+        return *this;
+    }
+
+private:
+    TypeBuilder& Add(std::string name, ArgumentKind kind,
+                     std::function<void(Object&, const OperationArgument&)> fn) {
+        d_.operations.push_back({std::move(name), kind, std::move(fn)});
+        return *this;
+    }
+    TypeDescription& d_;
+};
+
+namespace detail {
+
+template <typename T>
+concept OwnDescription = std::is_same_v<typename T::ThisType, T> && requires(TypeBuilder<T>& b) {
+    { T::Describe(b) };
+};
+
+/// A hook counts as overridden when &Self::Hook no longer names Component's own.
+template <typename Update, typename AfterUpdate, typename PhysicsStep, typename Start>
+constexpr uint32_t HookMaskOf() {
+    using Base = void (Component::*)();
+    return (std::is_same_v<Update, Base> ? 0u : kHookUpdate) |
+           (std::is_same_v<AfterUpdate, Base> ? 0u : kHookAfterUpdate) |
+           (std::is_same_v<PhysicsStep, Base> ? 0u : kHookPhysicsStep) |
+           (std::is_same_v<Start, Base> ? 0u : kHookStart);
+}
+
+template <typename T>
+struct HookProbe {
+    static uint32_t Mask() {
+        return HookMaskOf<decltype(&T::OnUpdate), decltype(&T::OnAfterUpdate), decltype(&T::OnPhysicsStep),
+                          decltype(&T::OnStart)>();
+    }
+};
+
+template <typename T>
+TypeDescription BuildDescription(std::string_view name, const TypeDescription* base) {
+    static_assert(OwnDescription<T>, "a described class declares its own static Describe(TypeBuilder<T>&)");
+    TypeDescription d;
+    d.name = std::string(name);
+    d.base = base;
+    if constexpr (std::is_base_of_v<Component, T>) {
+        d.category = TypeCategory::Component;
+        d.hooks = HookProbe<T>::Mask();
+    } else if constexpr (std::is_base_of_v<Asset, T>) {
+        d.category = TypeCategory::Asset;
+    }
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+        d.create = [] { return std::unique_ptr<Object>(new T()); };
+    }
+    TypeBuilder<T> builder(d);
+    T::Describe(builder);
+    return d;
+}
+
+template <typename T>
+TypeDescription BuildRecordDescription(std::string_view name) {
+    static_assert(requires(TypeBuilder<T>& b) { T::Describe(b); },
+                  "a described record declares a static Describe(TypeBuilder<T>&)");
+    TypeDescription d;
+    d.name = std::string(name);
+    d.category = TypeCategory::Record;
+    d.createRecord = [] { return static_cast<void*>(new T()); };
+    d.destroyRecord = [](void* p) { delete static_cast<T*>(p); };
+    TypeBuilder<T> builder(d);
+    T::Describe(builder);
+    return d;
+}
+
+}  // namespace detail
+
+/// Declares the type description of a class derived from Object (component or data
+/// asset). Put it first in the class body; it leaves the access at `private`.
+#define WHIRL_TYPE(Class, Base)                                                                \
+public:                                                                                        \
+    using ThisType = Class;                                                                    \
+    using BaseType = Base;                                                                     \
+    static const ::engine::TypeDescription& StaticType() {                                     \
+        static const ::engine::TypeDescription description =                                   \
+            ::engine::detail::BuildDescription<Class>(#Class, &Base::StaticType());            \
+        return description;                                                                    \
+    }                                                                                          \
+    const ::engine::TypeDescription& Type() const override { return StaticType(); }           \
+    /* The probe may name private overrides when it computes the hook mask. */              \
+    friend struct ::engine::detail::HookProbe<Class>;                                          \
+                                                                                               \
+private:
+
+/// Declares the description of a plain nested record (a struct held by value in
+/// fields, e.g. a list of transitions). Records have fields but no base.
+#define WHIRL_RECORD(Class)                                                                    \
+public:                                                                                        \
+    static const ::engine::TypeDescription& StaticType() {                                     \
+        static const ::engine::TypeDescription description =                                   \
+            ::engine::detail::BuildRecordDescription<Class>(#Class);                           \
+        return description;                                                                    \
+    }
+
+/// Names the members of an enumeration for data files: WHIRL_ENUM(Ns::State,
+/// {"Prepare", Ns::State::Prepare}, ...). Use at global namespace scope.
+#define WHIRL_ENUM(Enum, ...)                                                                  \
+    template <>                                                                                \
+    struct engine::EnumTraits<Enum> {                                                          \
+        static const ::engine::EnumDescription& Get() {                                        \
+            static const ::engine::EnumDescription d = [] {                                    \
+                ::engine::EnumDescription e{#Enum, {}};                                        \
+                for (auto [n, v] : std::initializer_list<std::pair<std::string_view, Enum>>{   \
+                         __VA_ARGS__})                                                          \
+                    e.entries.push_back({n, static_cast<int64_t>(v)});                         \
+                return e;                                                                      \
+            }();                                                                               \
+            return d;                                                                          \
+        }                                                                                      \
+    };
+
+// ---------------------------------------------------------------------------------------
+// Field type table
+
+namespace detail {
+
+template <typename T>
+void CopyValue(void* dst, const void* src) {
+    *static_cast<T*>(dst) = *static_cast<const T*>(src);
+}
+
+template <typename T>
+FieldType Plain(FieldKind kind, std::string_view cppName) {
+    FieldType f{kind, cppName};
+    f.copy = &CopyValue<T>;
+    return f;
+}
+
+}  // namespace detail
+
+#define WHIRL_PLAIN_FIELD(T, Kind)                                                             \
+    template <>                                                                                \
+    struct FieldTypeOf<T> {                                                                    \
+        static const FieldType& Get() {                                                        \
+            static const FieldType f = detail::Plain<T>(FieldKind::Kind, #T);                  \
+            return f;                                                                          \
+        }                                                                                      \
+    };
+WHIRL_PLAIN_FIELD(bool, Bool)
+WHIRL_PLAIN_FIELD(int, Int)
+WHIRL_PLAIN_FIELD(float, Float)
+WHIRL_PLAIN_FIELD(std::string, String)
+WHIRL_PLAIN_FIELD(Vector2, Vector2)
+WHIRL_PLAIN_FIELD(Vector3, Vector3)
+WHIRL_PLAIN_FIELD(Vector4, Vector4)
+WHIRL_PLAIN_FIELD(Quaternion, Quaternion)
+WHIRL_PLAIN_FIELD(Color, Color)
+#undef WHIRL_PLAIN_FIELD
+
+template <typename E>
+    requires std::is_enum_v<E>
+struct FieldTypeOf<E> {
+    static const FieldType& Get() {
+        static const FieldType f = [] {
+            FieldType t = detail::Plain<E>(FieldKind::Enum, EnumTraits<E>::Get().name);
+            t.enumeration = &EnumTraits<E>::Get();
+            t.getEnum = [](const void* p) { return static_cast<int64_t>(*static_cast<const E*>(p)); };
+            t.setEnum = [](void* p, int64_t v) { *static_cast<E*>(p) = static_cast<E>(v); };
+            return t;
+        }();
+        return f;
+    }
+};
+
+template <typename T>
+struct FieldTypeOf<std::vector<T>> {
+    static const FieldType& Get() {
+        static const FieldType f = [] {
+            FieldType t = detail::Plain<std::vector<T>>(FieldKind::List, "list");
+            t.element = &FieldTypeFor<T>();
+            t.size = [](const void* p) { return static_cast<const std::vector<T>*>(p)->size(); };
+            t.resize = [](void* p, size_t n) { static_cast<std::vector<T>*>(p)->resize(n); };
+            t.at = [](void* p, size_t i) -> void* { return &(*static_cast<std::vector<T>*>(p))[i]; };
+            return t;
+        }();
+        return f;
+    }
+};
+
+namespace detail {
+template <typename T>
+concept Record = requires { T::StaticType(); } && !std::is_base_of_v<Object, T>;
+}
+
+template <detail::Record T>
+struct FieldTypeOf<T> {
+    static const FieldType& Get() {
+        static const FieldType f = [] {
+            FieldType t = detail::Plain<T>(FieldKind::Record, "record");
+            t.target = [] { return &T::StaticType(); };
+            return t;
+        }();
+        return f;
+    }
+};
+
+namespace detail {
+// Ref<T> fields: T is SceneObject, Transform, a component or an asset. The kind is
+// decided once T is complete (in the .cpp of the field's user), through these.
+template <typename T>
+FieldKind RefKind() {
+    if constexpr (std::is_same_v<T, SceneObject>) return FieldKind::ObjectRef;
+    else if constexpr (std::is_same_v<T, Transform>) return FieldKind::TransformRef;
+    else if constexpr (std::is_base_of_v<Component, T>) return FieldKind::ComponentRef;
+    else return FieldKind::AssetRef;
+}
+Object* TransformOwnerObject(Transform* t);
+Transform* TransformOfObject(Object* o);
+}  // namespace detail
+
+template <typename T>
+struct FieldTypeOf<Ref<T>> {
+    static const FieldType& Get() {
+        static const FieldType f = [] {
+            FieldType t = detail::Plain<Ref<T>>(detail::RefKind<T>(), "ref");
+            if constexpr (std::is_same_v<T, Transform>) {
+                t.getRef = [](const void* p) -> Object* {
+                    return detail::TransformOwnerObject(static_cast<const Ref<T>*>(p)->Get());
+                };
+                t.setRef = [](void* p, Object* o) {
+                    Transform* tr = o ? detail::TransformOfObject(o) : nullptr;
+                    if (o && !tr) return false;
+                    *static_cast<Ref<T>*>(p) = Ref<T>(tr);
+                    return true;
+                };
+            } else {
+                t.target = [] { return &T::StaticType(); };
+                t.getRef = [](const void* p) -> Object* { return static_cast<const Ref<T>*>(p)->Get(); };
+                t.setRef = [](void* p, Object* o) {
+                    T* typed = o ? dynamic_cast<T*>(o) : nullptr;
+                    if (o && !typed) return false;
+                    *static_cast<Ref<T>*>(p) = Ref<T>(typed);
+                    return true;
+                };
+            }
+            return t;
+        }();
+        return f;
+    }
+};
+
+}  // namespace engine

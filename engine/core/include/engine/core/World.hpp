@@ -1,0 +1,265 @@
+#pragma once
+/// World: everything one running game has — its scenes and objects, clock, random
+/// generator, routines, delayed calls and the engine modules plugged into the frame.
+/// The world owns all of it; destroying the world destroys every object without
+/// running hooks. One world per game; tests make as many as they like, one at a time
+/// or side by side.
+///
+/// One call of Frame(delta) runs, in order:
+///   1. time advances (delta clamped to 1/3 s, then multiplied by the time scale);
+///   2. fixed physics steps until physics time catches up with game time, each:
+///      pending OnStart, OnPhysicsStep, then every module's OnPhysicsStep
+///      (push moved transforms, simulate, write poses back, contact hooks);
+///   3. modules sample input (pointer, pointer-over-collider, interface events);
+///   4. pending OnStart, then OnUpdate;
+///   5. delayed named calls that are due, then routines that are due;
+///   6. modules animate (animators and their events);
+///   7. OnAfterUpdate;
+///   8. modules render;
+///   9. routines waiting for the end of the frame, then due destructions.
+
+#include "engine/core/Component.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Routine.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/SceneObject.hpp"
+#include "engine/core/Time.hpp"
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+/// An engine subsystem that takes part in the frame (physics, input, animation,
+/// rendering). The world owns its modules and calls them in the order they were added.
+class WorldModule {
+public:
+    virtual ~WorldModule() = default;
+    virtual void OnPhysicsStep(float /*stepSeconds*/) {}
+    virtual void OnSampleInput() {}
+    virtual void OnAnimate(float /*deltaSeconds*/) {}
+    virtual void OnRender() {}
+    virtual void OnFrameEnd() {}
+};
+
+struct WorldSettings {
+    float fixedDeltaTime = 0.02f;  ///< physics step, seconds
+    uint64_t seed = 0x5eed;
+};
+
+class World {
+public:
+    explicit World(WorldSettings settings = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // Modules.
+    template <typename T, typename... A>
+    T& AddModule(A&&... args) {
+        auto module = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *module;
+        modules_.push_back(std::move(module));
+        return ref;
+    }
+    template <typename T>
+    T* GetModule() const {
+        for (const auto& m : modules_)
+            if (auto* typed = dynamic_cast<T*>(m.get())) return typed;
+        return nullptr;
+    }
+
+    // The frame.
+    /// Runs one frame with the given unscaled delta in seconds.
+    void Frame(float unscaledDeltaSeconds);
+    const Time& GetTime() const { return time_; }
+    /// Game time runs at this rate; 0 stops physics and game-time waits.
+    void SetTimeScale(float scale);
+    void SetFixedDeltaTime(float seconds);
+    Random& GetRandom() { return random_; }
+
+    // Objects and scenes.
+    /// A new active object, a root of the main scene or the last child of `parent`.
+    SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+    /// Marks a scene object or component for destruction at the end of the frame in
+    /// which `delaySeconds` of game time have passed. Until then it stays usable.
+    void Destroy(Object& target, float delaySeconds = 0);
+    /// Destroys at once (tools and tests); hooks run inside the call.
+    void DestroyImmediate(Object& target);
+    Scene& MainScene() { return *mainScene_; }
+    Scene& SurvivingScene() { return *survivingScene_; }
+    /// Replaces the main scene with a new empty one; the old one's roots are destroyed
+    /// at the end of this frame (roots that survive scene loads live elsewhere).
+    Scene& LoadNewMainScene(std::string name);
+    /// Moves a root object (or the root of the given object) to the scene of survivors.
+    void MarkSurvivesSceneLoads(SceneObject& object);
+    /// An object by root name or path "Root/Child" in the loaded scenes.
+    SceneObject* FindObject(std::string_view nameOrPath) const;
+    /// The first component of type T on an active object in the loaded scenes.
+    template <typename T>
+    T* FindObjectOfType() const;
+    template <typename T>
+    std::vector<T*> FindObjectsOfType() const;
+
+    /// While a batch is open, components added to objects get their creation and enable
+    /// hooks only when the outermost batch closes, in the order they were added — so a
+    /// cloned tree is complete (references resolved) before any hook sees it.
+    class CreationBatch {
+    public:
+        explicit CreationBatch(World& world) : world_(world) { ++world_.batchDepth_; }
+        ~CreationBatch() { world_.EndBatch(); }
+        CreationBatch(const CreationBatch&) = delete;
+        CreationBatch& operator=(const CreationBatch&) = delete;
+
+    private:
+        World& world_;
+    };
+
+    // Routines (used through Component).
+    RoutineHandle StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    bool IsRoutineRunning(const RoutineHandle& handle) const;
+    void StopRoutinesOf(const Component& owner);
+    size_t RunningRoutineCount() const;
+
+    // Delayed calls (used through Component).
+    void Invoke(Component& target, std::string_view operation, float delaySeconds);
+    void CancelInvoke(const Component& target, std::string_view operation);
+    bool IsInvoking(const Component& target, std::string_view operation) const;
+
+    // Internal to the routine machinery.
+    void OnRoutineWait(RoutineTask& task, std::coroutine_handle<> leaf, RoutineWait wait);
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend class Transform;
+
+    // Components in creation order; a destroyed one leaves a null entry (its creation
+    // index stays, so lookups by binary search keep working) until the frame ends.
+    // `runnable` mirrors "started, active and enabled" so the hot loop reads only this
+    // array and touches a component just to call it.
+    struct DispatchEntry {
+        Component* component;
+        uint64_t creationIndex : 63;
+        uint64_t runnable : 1;
+    };
+    struct DispatchList {
+        uint32_t hook;
+        std::vector<DispatchEntry> items;
+        bool hasHoles = false;
+    };
+    struct TaskSlot {
+        std::unique_ptr<RoutineTask> task;
+        uint32_t generation = 1;
+    };
+    struct TaskRef {
+        uint32_t slot;
+        uint32_t generation;
+    };
+    struct PendingDestroy {
+        ObjectId id;
+        double due;
+    };
+    struct DelayedCall {
+        Component* target;
+        ObjectId id;
+        std::string operation;
+        double due;
+        uint64_t frame;
+    };
+
+    // Component lifecycle.
+    void Register(Component& c);
+    void Activate(Component& c);
+    void Deactivate(Component& c);
+    void QueueStart(Component& c);
+    void FlushStarts();
+    void UpdateActivity(SceneObject& object);
+    void EndBatch();
+
+    // Frame phases.
+    void RunPhysicsSteps();
+    template <typename Call>
+    void Dispatch(DispatchList& list, Call call);
+    void RunDelayedCalls();
+    void RunRoutines(bool endOfFrame);
+    void ResumeTask(RoutineTask& task);
+    RoutineTask* Task(TaskRef ref) const;
+    void RunDestructions();
+    void Compact(DispatchList& list);
+
+    // Destruction.
+    void DestroyNow(Object& target);
+    void TearDown(SceneObject& object);
+    void TearDown(Component& c);
+    void Unlist(Component& c);
+    void RefreshDispatch(Component& c);
+    DispatchEntry* FindEntry(DispatchList& list, const Component& c);
+    std::unique_ptr<SceneObject> Detach(SceneObject& object);
+    void FreeTask(RoutineTask& task);
+
+    template <typename T>
+    static void Collect(const SceneObject& o, std::vector<T*>& out, bool firstOnly);
+
+    Time time_;
+    double physicsTime_ = 0;
+    Random random_;
+    std::vector<std::unique_ptr<WorldModule>> modules_;
+    std::unique_ptr<Scene> mainScene_;
+    std::unique_ptr<Scene> survivingScene_;
+    std::vector<std::unique_ptr<Scene>> unloadingScenes_;
+
+    uint64_t nextCreationIndex_ = 1;
+    int batchDepth_ = 0;
+    std::vector<ObjectId> batchPending_;
+    std::vector<Component*> startQueue_;
+    DispatchList updates_{kHookUpdate, {}}, afterUpdates_{kHookAfterUpdate, {}},
+        physicsSteps_{kHookPhysicsStep, {}};
+    std::vector<PendingDestroy> pendingDestroys_;
+    std::vector<DelayedCall> delayedCalls_;
+
+    std::vector<TaskSlot> tasks_;
+    std::vector<uint32_t> freeTasks_;
+    std::vector<TaskRef> taskOrder_;  // tasks in start order; stale entries pruned per frame
+    std::vector<TaskRef> dueScratch_;
+};
+
+// ---------------------------------------------------------------------------------------
+
+template <typename T>
+void World::Collect(const SceneObject& o, std::vector<T*>& out, bool firstOnly) {
+    if (!o.IsActiveInHierarchy()) return;
+    for (const auto& c : o.Components()) {
+        if (auto* typed = dynamic_cast<T*>(c.get())) {
+            out.push_back(typed);
+            if (firstOnly) return;
+        }
+    }
+    for (int i = 0; i < o.ChildCount(); ++i) {
+        Collect(o.Child(i), out, firstOnly);
+        if (firstOnly && !out.empty()) return;
+    }
+}
+
+template <typename T>
+T* World::FindObjectOfType() const {
+    std::vector<T*> out;
+    for (const Scene* s : {mainScene_.get(), survivingScene_.get()}) {
+        for (int i = 0; i < s->RootCount() && out.empty(); ++i) Collect(s->Root(i), out, true);
+        if (!out.empty()) return out.front();
+    }
+    return nullptr;
+}
+
+template <typename T>
+std::vector<T*> World::FindObjectsOfType() const {
+    std::vector<T*> out;
+    for (const Scene* s : {mainScene_.get(), survivingScene_.get()})
+        for (int i = 0; i < s->RootCount(); ++i) Collect(s->Root(i), out, false);
+    return out;
+}
+
+}  // namespace engine
