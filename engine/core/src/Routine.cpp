@@ -31,6 +31,11 @@ void WaitAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> h) 
     task->world->OnRoutineWait(*task, h, std::move(wait));
 }
 
+bool OwnerAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept {
+    owner = h.promise().task->owner;
+    return false;  // resume at once
+}
+
 bool RoutineHandle::IsRunning() const { return world_ && world_->IsRoutineRunning(*this); }
 
 void RoutineHandle::Stop() {

@@ -9,6 +9,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Ref.hpp"
+#include "engine/core/Resources.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneObject.hpp"

@@ -10,6 +10,7 @@
 ///     co_await WaitWhile([&] { return busy; });
 ///     co_await EndOfFrame();                // after rendering, before destructions
 ///     co_await OtherRoutine();              // starts it at once; resumes when it ends
+///     Component& self = co_await ThisRoutineOwner();   // no wait: the owner
 ///
 /// Timed and frame waits are due from the next frame on, never inside the call that
 /// began them. A routine belongs to the component that started it; its frame (and
@@ -121,6 +122,16 @@ inline WaitAwaiter WaitUntil(std::function<bool()> predicate) {
 inline WaitAwaiter WaitWhile(std::function<bool()> predicate) {
     return detail::MakeWait(RoutineWait::Kind::Predicate, 0, std::move(predicate), true);
 }
+
+/// `Component& self = co_await ThisRoutineOwner();` gives a routine the component it
+/// runs on (its clock, its world) without suspending it.
+struct OwnerAwaiter {
+    Component* owner = nullptr;
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept;
+    Component& await_resume() const noexcept { return *owner; }
+};
+inline OwnerAwaiter ThisRoutineOwner() { return {}; }
 
 /// Names a started routine so it can be stopped. Copyable; empty when nothing started.
 class RoutineHandle {

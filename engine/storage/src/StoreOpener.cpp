@@ -1,0 +1,323 @@
+#include "StoreOpener.hpp"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <chrono>
+
+#include "engine/core/Log.hpp"
+
+namespace engine::storage {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::string_view kSource = "store";
+
+// Long enough to wait out another process's write or checkpoint, short enough that a stuck
+// peer shows up as a failed write rather than a frozen game.
+constexpr std::chrono::milliseconds kBusyTimeout{2000};
+
+// SQLite takes a path, or a URI when asked to: the path is absolute (StoreOpener makes it
+// so), so no file name (one starting with "file:", or ":memory:") changes what SQLite opens.
+std::string SqlitePath(const fs::path& file) {
+    return file.string();
+}
+
+fs::path Absolute(const fs::path& file) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(file, ec);
+    return ec ? fs::path(".") / file : absolute;
+}
+
+std::string ImmutableUri(const fs::path& file) {
+    std::string uri = "file:";
+    for (const unsigned char c : SqlitePath(file)) {
+        const bool plain =
+            std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
+        uri += plain ? std::string(1, static_cast<char>(c)) : fmt::format("%{:02X}", c);
+    }
+    return uri + "?immutable=1";
+}
+
+// quick_check lists every problem it finds on lines of its own; the first few tell enough.
+std::string OneLine(std::string text) {
+    constexpr size_t kLongest = 160;
+    for (char& c : text) {
+        if (c == '\n') c = ';';
+    }
+    if (text.size() > kLongest) text = text.substr(0, kLongest) + "...";
+    return text;
+}
+
+}  // namespace
+
+StoreOpener::StoreOpener(const fs::path& file)
+    : files_(file.empty() ? file : Absolute(file)), name_(files_.File().string()) {}
+
+std::unique_ptr<StoreDatabase> StoreOpener::Open() {
+    if (!IsUsablePath() || !PrepareFolder()) return nullptr;
+    if (std::optional<std::string> reason = files_.NotARegularFile()) {
+        return MoveAsideAndStartFresh(*reason);
+    }
+    MoveStrayJournalAside();
+    const bool hadWal = files_.Exists(StoreFileSet::kWal);
+    Attempt attempt = OpenAndInspect();
+    if (attempt.verdict == Verdict::Corrupt && hadWal)
+        attempt = RetryWithoutWal(std::move(attempt));
+    switch (attempt.verdict) {
+        case Verdict::Usable:
+        case Verdict::Empty:
+            return Finish(std::move(attempt));
+        case Verdict::Corrupt:
+            attempt.connection.reset();
+            return MoveAsideAndStartFresh(attempt.reason);
+        case Verdict::ReadOnly:
+        case Verdict::Unavailable:
+            break;
+    }
+    Log::Errorf(kSource, "cannot use store file '{}' ({}); it is left untouched", name_,
+                attempt.reason);
+    return nullptr;
+}
+
+std::unique_ptr<StoreDatabase> StoreOpener::OpenInMemory() {
+    SqliteStatus status;
+    auto connection = SqliteConnection::Open(
+        ":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY, status);
+    if (connection) status = StoreSchema::Create(*connection);
+    std::unique_ptr<StoreDatabase> database;
+    if (status.Ok()) database = StoreDatabase::Create(std::move(connection), status);
+    if (!database) Log::Errorf(kSource, "cannot create an in-memory store: {}", status.message);
+    return database;
+}
+
+bool StoreOpener::IsUsablePath() const {
+    const fs::path name = files_.File().filename();
+    if (!name.empty() && name != "." && name != "..") return true;
+    Log::Errorf(kSource, "'{}' names no file for the store", name_);
+    return false;
+}
+
+bool StoreOpener::PrepareFolder() const {
+    std::error_code ec;
+    const fs::path folder = files_.File().parent_path();
+    fs::create_directories(folder, ec);
+    if (!ec) return true;
+    Log::Errorf(kSource, "cannot create the folder '{}' for the store: {}", folder.string(),
+                ec.message());
+    return false;
+}
+
+// The store keeps a write-ahead log and never a rollback journal on disk (see Finish). So a
+// -journal beside it came from some other database or tool, and SQLite would replay it into
+// the store before reading anything, overwriting the store's pages with another file's. It
+// is set aside instead, unread.
+void StoreOpener::MoveStrayJournalAside() {
+    if (!files_.Exists(StoreFileSet::kJournal)) return;
+    std::string error;
+    if (auto target = files_.MoveAside({StoreFileSet::kJournal}, error)) {
+        movedBase_ = *target;
+        Log::Warningf(kSource,
+                      "store file '{}' had a rollback journal beside it that cannot be its own; "
+                      "moved it aside to '{}{}' without replaying it",
+                      name_, target->string(), StoreFileSet::kJournal);
+    } else {
+        Log::Errorf(kSource, "store file '{}' has a stray rollback journal beside it: {}", name_,
+                    error);
+    }
+}
+
+StoreOpener::Attempt StoreOpener::OpenAndInspect() const {
+    SqliteStatus status;
+    const bool existed = files_.Exists(StoreFileSet::kMain);
+    auto connection = SqliteConnection::Open(SqlitePath(files_.File()),
+                                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, status);
+    if (!connection && !existed) {
+        return {nullptr, Verdict::Unavailable, "cannot be created: " + status.message};
+    }
+    if (!connection) return {nullptr, Verdict::Corrupt, "cannot be opened: " + status.message};
+    Attempt attempt = Inspect(std::move(connection));
+    if (attempt.verdict != Verdict::ReadOnly) return attempt;
+    attempt.connection.reset();
+    return OpenReadOnly();
+}
+
+// A WAL file can be read without write access only when its -wal and -shm can be used or
+// made; in a folder we may not write to, the file is opened as immutable instead. That
+// reads the file alone: changes still waiting in its -wal stay there, intact, for a run that
+// may write again.
+StoreOpener::Attempt StoreOpener::OpenReadOnly() const {
+    SqliteStatus status;
+    auto connection = SqliteConnection::Open(ImmutableUri(files_.File()),
+                                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, status);
+    if (!connection) return {nullptr, Verdict::Corrupt, "cannot be opened: " + status.message};
+    Attempt attempt = Inspect(std::move(connection));
+    if (attempt.verdict == Verdict::ReadOnly) attempt.verdict = Verdict::Unavailable;
+    if (attempt.verdict == Verdict::Usable && files_.Exists(StoreFileSet::kWal)) {
+        Log::Warningf(kSource,
+                      "store file '{}' is read-only; the latest changes in its write-ahead log "
+                      "cannot be read until it is writable again",
+                      name_);
+    }
+    return attempt;
+}
+
+StoreOpener::Attempt StoreOpener::Inspect(std::unique_ptr<SqliteConnection> connection) const {
+    SqliteConnection& c = *connection;
+    c.SetBusyTimeout(kBusyTimeout);
+    c.Harden();
+    // While the file is only being judged, closing must not checkpoint: that would write a
+    // -wal that may not belong to it into the file itself.
+    c.SetCheckpointOnClose(false);
+    auto verdict = [&](Verdict v, std::string reason = {}) {
+        return Attempt{std::move(connection), v, std::move(reason)};
+    };
+    auto failure = [&](const SqliteStatus& status) {
+        switch (status.Primary()) {
+            case SQLITE_READONLY:
+                return verdict(Verdict::ReadOnly, status.message);
+            case SQLITE_BUSY:
+            case SQLITE_LOCKED:
+            case SQLITE_NOMEM:
+            case SQLITE_INTERRUPT:
+                return verdict(Verdict::Unavailable, status.message);
+            default:
+                return verdict(Verdict::Corrupt, status.message);
+        }
+    };
+
+    std::string check;
+    SqliteStatus status = c.QueryText("PRAGMA quick_check", check);
+    if (!status.Ok()) return failure(status);
+    if (check != "ok") return verdict(Verdict::Corrupt, "integrity check: " + OneLine(check));
+
+    int64_t applicationId = 0;
+    int64_t version = 0;
+    int64_t foreignObjects = 0;
+    status = c.QueryInt("PRAGMA application_id", applicationId);
+    if (status.Ok()) status = c.QueryInt("PRAGMA user_version", version);
+    if (status.Ok()) status = StoreSchema::CountForeignObjects(c, foreignObjects);
+    if (!status.Ok()) return failure(status);
+
+    if (version == 0 && applicationId == 0) {
+        if (foreignObjects == 0) return verdict(Verdict::Empty);
+        return verdict(Verdict::Corrupt, "an SQLite database of something else, not a store");
+    }
+    if (applicationId != StoreSchema::kApplicationId) {
+        return verdict(
+            Verdict::Corrupt,
+            fmt::format("belongs to another program (application id {:#x})", applicationId));
+    }
+    if (version > StoreSchema::kVersion) {
+        return verdict(Verdict::Corrupt,
+                       fmt::format("written by a newer version of the game (schema {}; this "
+                                   "build reads up to {})",
+                                   version, StoreSchema::kVersion));
+    }
+    if (version < 1) return verdict(Verdict::Corrupt, "marked as a store but has no schema");
+    status = StoreSchema::CheckTable(c);
+    if (!status.Ok()) return verdict(Verdict::Corrupt, "its schema is damaged: " + status.message);
+    if (foreignObjects != 0) return verdict(Verdict::Corrupt, "its schema has foreign objects");
+    return verdict(Verdict::Usable);
+}
+
+// SQLite checks each -wal frame against the log's own header and checksums, never against
+// the file: a whole, well-formed log of another database is replayed like the store's own.
+// When the file fails its checks with a -wal beside it and passes without, the log is what
+// did not fit; it is set aside (kept, not deleted) and the file's own values are used.
+StoreOpener::Attempt StoreOpener::RetryWithoutWal(Attempt failed) {
+    failed.connection.reset();
+    std::string error;
+    auto base = files_.MoveAside({StoreFileSet::kWal, StoreFileSet::kShm}, error, movedBase_);
+    if (!base) {
+        failed.reason += "; " + error;
+        return failed;
+    }
+    movedBase_ = *base;
+    Attempt retry = OpenAndInspect();
+    if (retry.verdict != Verdict::Usable) {
+        // Without the log the file holds no store of its own: it goes aside with its log.
+        failed.connection.reset();
+        return failed;
+    }
+    Log::Warningf(kSource,
+                  "store file '{}' was unusable with its write-ahead log ({}) and is fine "
+                  "without it; moved the log aside to '{}{}' and kept the file's values",
+                  name_, failed.reason, base->string(), StoreFileSet::kWal);
+    return retry;
+}
+
+std::unique_ptr<StoreDatabase> StoreOpener::MoveAsideAndStartFresh(const std::string& reason) {
+    std::string error;
+    std::optional<fs::path> target;
+    if (movedBase_.empty()) {
+        target = files_.MoveAside(
+            {StoreFileSet::kMain, StoreFileSet::kWal, StoreFileSet::kShm, StoreFileSet::kJournal},
+            error);
+    } else if (files_.MoveAside({StoreFileSet::kWal, StoreFileSet::kShm}, error)) {
+        // The file joins its parts that already went aside. The -wal and -shm beside it now
+        // are only what this open's own connections made; they go under a name of their own.
+        target = files_.MoveAside({StoreFileSet::kMain}, error, movedBase_);
+    }
+    if (!target) {
+        Log::Errorf(kSource, "store file '{}' is unusable ({}) and cannot be moved aside: {}",
+                    name_, reason, error);
+        return nullptr;
+    }
+    Log::Errorf(kSource,
+                "store file '{}' is unusable ({}); moved it aside to '{}' and starting with "
+                "defaults",
+                name_, reason, target->string());
+    Attempt fresh = OpenAndInspect();
+    if (fresh.verdict != Verdict::Empty) {
+        Log::Errorf(kSource, "cannot create a new store file '{}': {}", name_, fresh.reason);
+        return nullptr;
+    }
+    return Finish(std::move(fresh));
+}
+
+std::unique_ptr<StoreDatabase> StoreOpener::Finish(Attempt attempt) const {
+    SqliteConnection& c = *attempt.connection;
+    SqliteStatus status;
+    if (attempt.verdict == Verdict::Empty && c.IsReadOnly()) {
+        Log::Errorf(kSource, "store file '{}' is read-only and holds no store yet", name_);
+        return nullptr;
+    }
+    if (!c.IsReadOnly()) {
+        // WAL with synchronous=FULL: a commit appends its pages to the -wal and fsyncs it
+        // before returning, so a write that returned true survives a crash or power loss
+        // (NORMAL would skip that fsync and could lose the last writes on power loss). The
+        // file itself is only written by checkpoints, which SQLite can always redo, so a
+        // crash never leaves it half-written; readers of another process do not block the
+        // writer. The journal mode is stored in the file; synchronous is per connection.
+        // A new file switches to WAL by rewriting its first page under a rollback journal;
+        // keeping that one journal in memory means the store never has a -journal on disk,
+        // which is what lets a -journal beside it be called stray. A crash in that instant
+        // can only cost an empty file.
+        std::string mode;
+        if (attempt.verdict == Verdict::Empty) status = c.Exec("PRAGMA journal_mode = MEMORY");
+        if (status.Ok()) status = c.QueryText("PRAGMA journal_mode = WAL", mode);
+        if (status.Ok() && mode != "wal") status = {SQLITE_ERROR, "journal mode stays " + mode};
+        if (status.Ok()) status = c.Exec("PRAGMA synchronous = FULL");
+        if (status.Ok() && attempt.verdict == Verdict::Empty) status = StoreSchema::Create(c);
+        if (!status.Ok()) {
+            Log::Errorf(kSource, "cannot set up store file '{}': {}", name_, status.message);
+            return nullptr;
+        }
+    } else {
+        Log::Warningf(kSource,
+                      "store file '{}' is read-only: values can be read, changes will not be "
+                      "saved",
+                      name_);
+    }
+    c.SetCheckpointOnClose(true);
+    auto database = StoreDatabase::Create(std::move(attempt.connection), status);
+    if (!database) {
+        Log::Errorf(kSource, "cannot prepare store file '{}': {}", name_, status.message);
+        return nullptr;
+    }
+    Log::Infof(kSource, "opened store file '{}'", name_);
+    return database;
+}
+
+}  // namespace engine::storage
