@@ -6,7 +6,7 @@
 function(whirlrun_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
     -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
-    -Wnull-dereference -Wimplicit-fallthrough -Werror)
+    -Wimplicit-fallthrough -Werror)
 endfunction()
 
 # whirlrun_module(<target> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])

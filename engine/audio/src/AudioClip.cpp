@@ -1,0 +1,100 @@
+#include "engine/audio/AudioClip.hpp"
+
+#include "AssetPath.hpp"
+#include "Synthesizer.hpp"
+#include "WavReader.hpp"
+#include "engine/core/Log.hpp"
+
+namespace engine {
+
+void AudioClip::Describe(TypeBuilder<AudioClip>& t) {
+    t.Field("file", &AudioClip::file, "WAV file under the assets folder; empty for a recipe");
+    t.Field("synthesisRate", &AudioClip::synthesisRate, "hertz of a synthesised clip");
+    t.Field("seed", &AudioClip::seed, "noise seed of a synthesised clip");
+    t.Field("tempo", &AudioClip::tempo, "beats per minute of the tracks");
+    t.Field("layers", &AudioClip::layers, "waveform layers mixed together");
+    t.Field("tracks", &AudioClip::tracks, "note sequences, each played by one instrument");
+}
+
+void AudioClip::OnEnabled() {
+    state_ = State::NotLoaded;
+    Replace(0, 1, {});
+    // A file waits for its first use, when the audio system knows the assets root.
+    if (file.empty() || HasRecipe()) Load({});
+}
+
+bool AudioClip::Load(const std::filesystem::path& assetsRoot) {
+    if (state_ == State::NotLoaded) {
+        if (!file.empty() && HasRecipe())
+            Fail("it names a file and also has a recipe; give one or the other");
+        else if (file.empty())
+            Synthesise();
+        else
+            LoadFile(assetsRoot);
+    }
+    return state_ == State::Ready && !samples_.empty();
+}
+
+void AudioClip::SetPcm(int sampleRate, int channels, std::vector<int16_t> samples) {
+    if (sampleRate <= 0 || (channels != 1 && channels != 2) ||
+        samples.size() % static_cast<size_t>(channels))
+        return Fail(fmt::format("SetPcm got {} samples for {} channels at {} Hz", samples.size(),
+                                channels, sampleRate));
+    Replace(sampleRate, channels, std::move(samples));
+    state_ = State::Ready;
+}
+
+float AudioClip::Length() const {
+    return sampleRate_ > 0 ? static_cast<float>(FrameCount()) / static_cast<float>(sampleRate_)
+                           : 0.0f;
+}
+
+int AudioClip::FrameCount() const {
+    return static_cast<int>(samples_.size() / static_cast<size_t>(channels_));
+}
+
+std::string AudioClip::DisplayName() const {
+    if (!Name().empty()) return Name();
+    if (!Path().empty()) return Path();
+    return "(unnamed)";
+}
+
+void AudioClip::Synthesise() {
+    audio::SynthInput input;
+    input.sampleRate = synthesisRate;
+    input.seed = seed;
+    input.tempo = tempo;
+    input.layers = layers;
+    input.tracks = tracks;
+    audio::Pcm pcm;
+    std::string error;
+    if (!audio::Synthesise(input, pcm, error)) return Fail(error);
+    Replace(pcm.sampleRate, pcm.channels, std::move(pcm.samples));
+    state_ = State::Ready;
+}
+
+void AudioClip::LoadFile(const std::filesystem::path& assetsRoot) {
+    std::filesystem::path path;
+    std::string error;
+    audio::Pcm pcm;
+    if (!audio::ResolveAssetPath(assetsRoot, file, path, error) ||
+        !audio::ReadWavFile(path, pcm, error))
+        return Fail(error);
+    Replace(pcm.sampleRate, pcm.channels, std::move(pcm.samples));
+    state_ = State::Ready;
+}
+
+void AudioClip::Fail(const std::string& reason) {
+    Log::Errorf("audio", "AudioClip '{}': {}; the clip stays silent", DisplayName(), reason);
+    Replace(0, 1, {});
+    state_ = State::Failed;
+}
+
+void AudioClip::Replace(int sampleRate, int channels, std::vector<int16_t> samples) {
+    sampleRate_ = sampleRate;
+    channels_ = channels;
+    samples_ = std::move(samples);
+    ++revision_;
+}
+
+}  // namespace engine
