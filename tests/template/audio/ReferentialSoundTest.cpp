@@ -1,0 +1,68 @@
+#include "support/WorldFixture.hpp"
+#include "template/audio/ReferentialSound.hpp"
+
+#include "engine/audio/AudioSystem.hpp"
+
+namespace Mirefold {
+namespace {
+
+class ReferentialSoundTest : public engine::testing::WorldFixture {
+protected:
+    ReferentialSoundTest() {
+        engine::AudioSystemOptions options;
+        options.forceNullBackend = true;
+        audio = &GetWorld().AddModule<engine::AudioSystem>(GetWorld(), options);
+        for (auto* clip : {&beep, &boop}) clip->SetPcm(8000, 1, std::vector<int16_t>(8000, 1000));
+        beep.SetIdentity("sounds/Beep", "Beep");
+        boop.SetIdentity("sounds/Boop", "Boop");
+        beepRef.clip = &beep;
+        boopRef.clip = &boop;
+    }
+
+    engine::AudioSystem* audio;
+    engine::AudioClip beep, boop;
+    ReferentialSoundClip beepRef, boopRef;
+};
+
+TEST_F(ReferentialSoundTest, CreationGivesTheReferencedClipAndPlaysWhenMarked) {
+    for (const bool marked : {false, true}) {
+        auto& object = Create("speaker");
+        engine::AudioSource* source = nullptr;
+        ReferentialAudioSource* ref = nullptr;
+        {
+            // Fields are set before the creation hooks run, as loading a scene does.
+            engine::World::CreationBatch batch(GetWorld());
+            source = &object.AddComponent<engine::AudioSource>();
+            source->playOnCreate = marked;
+            ref = &object.AddComponent<ReferentialAudioSource>();
+            ref->clip = &beepRef;
+        }
+        EXPECT_EQ(ref->Source(), source);
+        EXPECT_EQ(source->clip.Get(), &beep);
+        EXPECT_EQ(source->IsPlaying(), marked);
+    }
+}
+
+TEST_F(ReferentialSoundTest, ChangingTheClipRestartsAPlayingSource) {
+    auto& object = Create("speaker");
+    auto& source = object.AddComponent<engine::AudioSource>();
+    auto& ref = object.AddComponent<ReferentialAudioSource>();
+    ref.Clip(&beepRef);
+    source.Play();
+    StepFrames(2);
+    ref.Clip(&boopRef);
+    EXPECT_TRUE(source.IsPlaying());
+    ASSERT_FALSE(audio->PlayRecords().empty());
+    EXPECT_EQ(audio->PlayRecords().back().clip, "Boop");
+    source.Stop();
+    ref.Clip(&beepRef);  // not playing: no restart
+    EXPECT_FALSE(source.IsPlaying());
+}
+
+TEST_F(ReferentialSoundTest, WithoutAnAudioSourceItSaysSo) {
+    Create("mute").AddComponent<ReferentialAudioSource>();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "has no AudioSource"));
+}
+
+}  // namespace
+}  // namespace Mirefold
