@@ -1,0 +1,66 @@
+#pragma once
+// The targets an animator's clips drive, resolved once: every transform channel or
+// component field that some curve of the controller animates, deduplicated, with the
+// value it had when bound (the rest value) and the layers whose mask admits it.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "CompiledClip.hpp"
+#include "CompiledController.hpp"
+#include "engine/core/Object.hpp"
+
+namespace engine {
+class SceneObject;
+class Transform;
+}  // namespace engine
+
+namespace engine::animation {
+
+enum class TargetKind : uint8_t {
+    Position,
+    Rotation,
+    Scale,
+    Float,
+    Vector2,
+    Vector3,
+    Vector4,
+    Color,
+    Quaternion
+};
+
+struct PoseTarget {
+    TargetKind kind = TargetKind::Float;
+    int dimension = 1;
+    bool rotation = false;  // blended as a unit quaternion
+    ObjectId lifetime;      // the scene object or component that owns the value
+    Transform* transform = nullptr;
+    void* field = nullptr;
+    float rest[4] = {0, 0, 0, 0};
+    uint32_t layers = ~0u;  // bit i: layer i may drive this target
+};
+
+struct BoundCurve {
+    const CompiledCurve* curve;
+    uint32_t target;
+    bool euler;  // three Euler angles driving a rotation target
+};
+
+struct PoseBinding {
+    std::vector<PoseTarget> targets;
+    std::vector<std::vector<BoundCurve>> clips;  // per controller clip index
+
+    /// Resolves every curve of `clips` against the hierarchy under `root`. Curves whose
+    /// target is missing or of another type are left out with a warning.
+    void Bind(SceneObject& root, const CompiledController& controller,
+              const std::vector<std::shared_ptr<const CompiledClip>>& clips);
+    /// Puts every live target back to its rest value.
+    void RestoreRest() const;
+    /// Reads the target's current value (4 numbers, unused ones 0).
+    static void Read(const PoseTarget& target, float* out);
+    /// Writes the value if it differs from the current one; skips targets that are gone.
+    static void Write(const PoseTarget& target, const float* value);
+};
+
+}  // namespace engine::animation

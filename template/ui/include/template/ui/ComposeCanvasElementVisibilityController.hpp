@@ -1,0 +1,49 @@
+#pragma once
+/// ComposeCanvasElementVisibilityController: several panels shown and hidden as one.
+/// Its event getters report the first panel's events.
+
+#include "engine/core/Component.hpp"
+#include "engine/core/Ref.hpp"
+#include "template/ui/IUIVisibilityController.hpp"
+
+#include <functional>
+#include <vector>
+
+namespace engine {
+class SceneObject;
+}
+
+namespace Mirefold {
+
+class ComposeCanvasElementVisibilityController : public engine::Component, public IUIVisibilityController {
+    WHIRL_TYPE(ComposeCanvasElementVisibilityController, engine::Component)
+
+public:
+    static void Describe(engine::TypeBuilder<ComposeCanvasElementVisibilityController>& t);
+
+    /// Every element carries a visibility controller and none leads back to this one.
+    std::vector<engine::Ref<engine::SceneObject>> visibilityControllers;
+
+    void Show() override;
+    void Hide() override;
+    void ShowImmediately() override;
+    void HideImmediately() override;
+    /// With an empty list (a configuration error) these report an event of this
+    /// composite's own that nothing ever fires.
+    SubscriptionEvent& GetOnStartShowEvent() override;
+    SubscriptionEvent& GetOnEndShowEvent() override;
+    SubscriptionEvent& GetOnStartHideEvent() override;
+    SubscriptionEvent& GetOnEndHideEvent() override;
+
+protected:
+    /// Drops the elements that carry no controller, so the list holds controllers only.
+    void OnEdited() override;
+
+private:
+    void ForEachController(const std::function<void(IUIVisibilityController&)>& call);
+    IUIVisibilityController* First();
+
+    SubscriptionEvent unused_;
+};
+
+}  // namespace Mirefold
