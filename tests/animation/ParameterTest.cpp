@@ -77,6 +77,11 @@ TEST_F(ParameterTest, AWorldWithoutTheAnimationSystemSaysSoOnce) {
     StepFrames(2);
     EXPECT_EQ(log.Count(LogLevel::Error, "no AnimationSystem"), 1);
     EXPECT_FLOAT_EQ(X(body), 0.0f);
+
+    // Adding the module later picks up the animator that was enabled before it.
+    GetWorld().AddModule<AnimationSystem>();
+    StepFrames(1);
+    EXPECT_FLOAT_EQ(X(body), 1.0f);
 }
 
 }  // namespace

@@ -4,10 +4,16 @@
 
 #include "AnimatorRuntime.hpp"
 #include "engine/animation/Animator.hpp"
+#include "engine/core/World.hpp"
 
 namespace engine {
 AnimationSystem::AnimationSystem() = default;
 AnimationSystem::~AnimationSystem() = default;
+
+void AnimationSystem::OnAttached(World& world) {
+    for (Animator* animator : world.FindObjectsOfType<Animator>())
+        if (animator->IsActiveAndEnabled()) animator->Register();
+}
 
 size_t AnimationSystem::AnimatorCount() const {
     const auto live =

@@ -24,6 +24,8 @@ public:
     /// Advances every registered animator in creation order, writing its pose and then
     /// calling its events before the next animator runs.
     void OnAnimate(float deltaSeconds) override;
+    /// Takes in the animators that were enabled before the module was added.
+    void OnAttached(World& world) override;
 
     /// Animators currently enabled on active objects.
     size_t AnimatorCount() const;

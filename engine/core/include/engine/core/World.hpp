@@ -37,6 +37,9 @@ namespace engine {
 class WorldModule {
 public:
     virtual ~WorldModule() = default;
+    /// Called once by World::AddModule, after the module is in place: the moment to
+    /// pick up components that existed before the module did.
+    virtual void OnAttached(World& /*world*/) {}
     virtual void OnPhysicsStep(float /*stepSeconds*/) {}
     virtual void OnSampleInput() {}
     virtual void OnAnimate(float /*deltaSeconds*/) {}
@@ -62,6 +65,7 @@ public:
         auto module = std::make_unique<T>(std::forward<A>(args)...);
         T& ref = *module;
         modules_.push_back(std::move(module));
+        ref.OnAttached(*this);
         return ref;
     }
     template <typename T>
