@@ -1,0 +1,130 @@
+#pragma once
+/// UiSystem: the world module that lays out, routes the pointer to and draws every
+/// interface canvas. Add one per world with world.AddModule<UiSystem>(world, settings);
+/// the world owns it and it must not outlive the world. It keeps references to the
+/// enabled root canvases (they register themselves) and owns the draw list.
+///
+/// What the platform does each frame, before World::Frame:
+///     ui.SetScreenSize(widthPixels, heightPixels);   // when it changes
+///     ui.SetPointer({down, held, up, positionPixels, hover});
+/// and after World::Frame, hands ui.DrawList() to the renderer after the 3D view (the
+/// list is rebuilt in this module's render phase, so a render module that draws inside
+/// the frame must be added after this one; see UiDrawList.hpp for how to draw it).
+///
+/// In the frame's input phase the module lays out every canvas, finds the graphic under
+/// the pointer and delivers pointer events (PointerEvents.hpp):
+///   - the hit is the topmost raycast-target graphic under the pointer: screen canvases in
+///     descending sort order, later siblings and children before earlier ones; inactive
+///     objects, disabled graphics, areas clipped by a RectMask and groups that do not
+///     block raycasts are passed over; a hit inside a group that is not interactable
+///     catches the pointer but delivers nothing;
+///   - a press goes to the nearest PointerDownHandler from the hit upwards; releasing
+///     calls PointerUp there, and PointerClick on the nearest click handler of the press
+///     when the release is over that same handler and no drag began;
+///   - once a press moves `dragThresholdPixels` from where it began, the nearest
+///     DragHandler of the press gets BeginDrag, Drag on every later frame the pointer
+///     moves, and EndDrag at the release;
+///   - PointerEnter and PointerExit go to the objects along the hit's ancestry as the
+///     pointer comes onto and leaves them (a touch that lifts leaves everything);
+///   - a press whose release never came (a frame with neither held nor up) ends there,
+///     without a click, since where it lifted is unknown.
+/// One pointer is tracked (the first touch, or the mouse).
+
+#include "engine/core/Ref.hpp"
+#include "engine/core/World.hpp"
+#include "engine/math/Vector2.hpp"
+#include "engine/ui/UiDrawList.hpp"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Canvas;
+class Graphic;
+class SceneObject;
+namespace ui {
+class PointerRouter;
+}
+
+/// The pointer as the platform saw it this frame. `down` and `up` are true in the one
+/// frame the press begins or ends (both in a tap shorter than a frame); `held` while it is
+/// pressed. `hover` says the pointer is on the screen while not pressed (a mouse); leave
+/// it false for touches, so that a lifted finger leaves every element.
+struct UiPointer {
+    bool down = false;
+    bool held = false;
+    bool up = false;
+    Vector2 positionPixels;  ///< origin at the bottom left
+    bool hover = false;
+
+    /// Pressed, being pressed or released this frame, or hovering.
+    bool OnScreen() const { return down || held || up || hover; }
+};
+
+struct UiSystemSettings {
+    Vector2 screenSizePixels{1280, 720};
+    float dragThresholdPixels = 10;
+};
+
+struct UiRaycastHit {
+    Graphic* graphic = nullptr;
+    Canvas* canvas = nullptr;
+    /// False inside a group that is not interactable: the hit delivers no events.
+    bool interactable = true;
+};
+
+class UiSystem final : public WorldModule {
+public:
+    explicit UiSystem(World& world, UiSystemSettings settings = {});
+    ~UiSystem() override;
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+
+    // Platform input.
+    /// Sizes below one pixel are raised to one.
+    void SetScreenSize(float widthPixels, float heightPixels);
+    Vector2 ScreenSize() const { return settings_.screenSizePixels; }
+    /// The pointer for the coming input phase; the down and up edges are used once.
+    void SetPointer(const UiPointer& pointer);
+    const UiPointer& Pointer() const { return pointer_; }
+    void SetDragThreshold(float pixels);
+    float DragThreshold() const { return settings_.dragThresholdPixels; }
+
+    // Queries for game code.
+    /// True when the last input phase found a graphic under the pointer (game code that
+    /// reacts to taps in the world ignores those).
+    bool IsPointerOverUI() const;
+    /// The object of the graphic under the pointer at the last input phase, or null.
+    SceneObject* ObjectUnderPointer() const;
+    /// Every raycast-target graphic under a screen point, topmost first (lays out first).
+    std::vector<UiRaycastHit> RaycastAll(Vector2 screenPixels);
+
+    // Layout and drawing.
+    /// Runs the layout pass over every enabled root canvas.
+    void RebuildLayouts();
+    /// Lays out and rebuilds the draw list now.
+    const UiDrawList& BuildDrawList();
+    /// The list of the last build.
+    const UiDrawList& DrawList() const { return drawList_; }
+
+    // Canvas bookkeeping (Canvas calls these as it is enabled and disabled).
+    void AddCanvas(Canvas& canvas);
+    void RemoveCanvas(Canvas& canvas);
+    /// Enabled root canvases in drawing order (ascending sort order, then enable order).
+    std::vector<Canvas*> RootCanvases() const;
+
+    void OnSampleInput() override;
+    void OnRender() override;
+
+private:
+    World& world_;
+    UiSystemSettings settings_;
+    UiPointer pointer_;
+    std::vector<Ref<Canvas>> canvases_;
+    std::unique_ptr<ui::PointerRouter> router_;
+    UiDrawList drawList_;
+    std::vector<ObjectId> warnedCanvases_;  // canvases without a RectTransform, reported once
+};
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#include "engine/ui/CanvasScaler.hpp"
+
+#include "UiMath.hpp"
+
+#include <cmath>
+
+namespace engine {
+
+void CanvasScaler::Describe(TypeBuilder<CanvasScaler>& t) {
+    t.Field("scaleMode", &CanvasScaler::scaleMode);
+    t.Field("scaleFactor", &CanvasScaler::scaleFactor, "ConstantPixelSize: pixels per unit");
+    t.Field("referenceResolution", &CanvasScaler::referenceResolution, "pixels");
+    t.Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight, "0 width .. 1 height");
+}
+
+float CanvasScaler::ComputeScaleFactor(Vector2 screenPixels) const {
+    constexpr float kSmallest = 1e-4f;
+    if (scaleMode == CanvasScaleMode::ConstantPixelSize) return Mathf::Max(scaleFactor, kSmallest);
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenPixels.x <= 0 ||
+        screenPixels.y <= 0)
+        return 1;
+    // Blending the logarithms keeps the blend symmetric: a screen twice as wide and half
+    // as tall as the reference gets factor 1 at match 0.5, not 1.25.
+    const float logWidth = std::log2(screenPixels.x / referenceResolution.x);
+    const float logHeight = std::log2(screenPixels.y / referenceResolution.y);
+    const float blended = Mathf::Lerp(logWidth, logHeight, ui::SafeClamp01(matchWidthOrHeight));
+    return Mathf::Max(std::exp2(blended), kSmallest);
+}
+
+}  // namespace engine

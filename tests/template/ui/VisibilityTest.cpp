@@ -1,0 +1,237 @@
+#include "support/WorldFixture.hpp"
+#include "template/ui/CanvasGroupVisibility.hpp"
+#include "template/ui/ComposeCanvasElementVisibilityController.hpp"
+#include "template/ui/RectTransformTween.hpp"
+
+#include <gmock/gmock.h>
+
+namespace Mirefold {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// Records the four events of a controller as "startShow@frame" and so on.
+struct EventLog {
+    std::vector<std::string> lines;
+    engine::World* world = nullptr;
+    void Watch(IUIVisibilityController& c) {
+        const auto add = [this](SubscriptionEvent& e, std::string name) {
+            e.Subscribe(engine::HandlerKey{this, std::hash<std::string>{}(name)}, [this, name] {
+                lines.push_back(name + "@" + std::to_string(world->GetTime().frameCount));
+            });
+        };
+        add(c.GetOnStartShowEvent(), "startShow");
+        add(c.GetOnEndShowEvent(), "endShow");
+        add(c.GetOnStartHideEvent(), "startHide");
+        add(c.GetOnEndHideEvent(), "endHide");
+    }
+};
+
+TEST(SubscriptionEventTest, UnsubscribeRemovesOneOfTwoAndInvokeUsesASnapshot) {
+    SubscriptionEvent e;
+    int calls = 0;
+    e.Subscribe(engine::HandlerKey{&calls, 1}, [&] { ++calls; });
+    e.Subscribe(engine::HandlerKey{&calls, 1}, [&] { ++calls; });
+    e.Unsubscribe(engine::HandlerKey{&calls, 1});
+    e.Invoke();
+    EXPECT_EQ(calls, 1);
+    e.Subscribe(engine::HandlerKey{&calls, 2}, [&] {
+        e.Subscribe(engine::HandlerKey{&calls, 3}, [&] { calls += 100; });
+    });
+    e.Invoke();  // the listener added during the call waits for the next one
+    EXPECT_EQ(calls, 2);
+    SubscriptionEvent().Invoke();  // empty: nothing happens
+}
+
+class CanvasGroupVisibilityTest : public engine::testing::WorldFixture {
+protected:
+    engine::SceneObject& panel = Create("Panel");
+    engine::SceneObject& container = Create("Container", &panel.GetTransform());
+    engine::CanvasGroup* group = nullptr;
+    CanvasGroupVisibility* fade = nullptr;
+    EventLog events;
+
+    void Make(bool showByDefault, float animationTime = 0.1f) {
+        engine::World::CreationBatch batch(GetWorld());
+        group = &container.AddComponent<engine::CanvasGroup>();
+        fade = &panel.AddComponent<CanvasGroupVisibility>();
+        fade->_Container = &container.AddComponent<engine::RectTransform>();
+        fade->_CanvasGroup = group;
+        fade->_ShowByDefault = showByDefault;
+        fade->_AnimationTime = animationTime;
+        events.world = &GetWorld();
+        events.Watch(*fade);
+    }
+};
+
+TEST_F(CanvasGroupVisibilityTest, CreationSetsAlphaAndContainerFromTheDefault) {
+    Make(false);
+    EXPECT_EQ(group->alpha, 0.0f);
+    EXPECT_FALSE(container.IsActiveSelf());
+}
+
+TEST_F(CanvasGroupVisibilityTest, AFullFadeInTakesTheAnimationTime) {
+    Make(false, 0.1f);  // six frames of 1/60 s
+    fade->Show();
+    EXPECT_THAT(events.lines, ElementsAre("startShow@0"));
+    StepFrames(1);
+    EXPECT_TRUE(container.IsActiveSelf());
+    EXPECT_NEAR(group->alpha, 1.0f / 6.0f, 1e-4f);
+    StepFrames(5);
+    EXPECT_EQ(group->alpha, 1.0f);
+    EXPECT_THAT(events.lines, ElementsAre("startShow@0", "endShow@6"));
+    EXPECT_FALSE(fade->IsFading());
+}
+
+TEST_F(CanvasGroupVisibilityTest, ShowOnAShownPanelEndsAtOnceAndAHideStillFades) {
+    Make(true);
+    fade->Show();
+    EXPECT_THAT(events.lines, ElementsAre("endShow@0"));
+    EXPECT_FALSE(fade->IsFading());
+    fade->Hide();
+    EXPECT_TRUE(fade->IsFading());
+    StepFrames(6);
+    EXPECT_THAT(events.lines, ElementsAre("endShow@0", "startHide@0", "endHide@6"));
+    EXPECT_FALSE(container.IsActiveSelf());
+}
+
+TEST_F(CanvasGroupVisibilityTest, HideOnAHiddenPanelEndsAtOnceWithoutAStart) {
+    Make(false);
+    fade->Hide();
+    EXPECT_THAT(events.lines, ElementsAre("endHide@0"));
+}
+
+TEST_F(CanvasGroupVisibilityTest, HideHalfwayThroughAFadeInReversesTheSameRoutine) {
+    Make(false, 0.1f);
+    fade->Show();
+    StepFrames(3);
+    fade->Hide();  // no start event: alpha is neither 0 nor 1
+    StepFrames(3);
+    EXPECT_EQ(group->alpha, 0.0f);
+    EXPECT_FALSE(container.IsActiveSelf());
+    EXPECT_THAT(events.lines, ElementsAre("startShow@0", "endHide@6"));
+}
+
+TEST_F(CanvasGroupVisibilityTest, AnAnimationTimeOfZeroCompletesOnTheFirstFrame) {
+    Make(false, 0.0f);
+    fade->Show();
+    StepFrames(1);
+    EXPECT_EQ(group->alpha, 1.0f);
+    EXPECT_THAT(events.lines, ElementsAre("startShow@0", "endShow@1"));
+}
+
+TEST_F(CanvasGroupVisibilityTest, ImmediateVariantsSetEverythingWithoutEvents) {
+    Make(false);
+    fade->ShowImmediately();
+    EXPECT_EQ(group->alpha, 1.0f);
+    EXPECT_TRUE(group->interactable);
+    EXPECT_TRUE(container.IsActiveSelf());
+    fade->HideImmediately();
+    EXPECT_FALSE(group->interactable);
+    EXPECT_FALSE(container.IsActiveSelf());
+    EXPECT_THAT(events.lines, IsEmpty());
+}
+
+class RectTransformTweenTest : public engine::testing::WorldFixture {
+protected:
+    engine::SceneObject& panel = Create("Panel");
+    engine::RectTransform* rect = nullptr;
+    RectTransformTween* tween = nullptr;
+    EventLog events;
+
+    void Make(bool showByDefault) {
+        engine::World::CreationBatch batch(GetWorld());
+        rect = &panel.AddComponent<engine::RectTransform>();
+        tween = &panel.AddComponent<RectTransformTween>();
+        tween->container = rect;
+        tween->hidePosition = {0, -600};
+        tween->transitionDuration = 0.1f;
+        tween->showByDefault = showByDefault;
+        events.world = &GetWorld();
+        events.Watch(*tween);
+    }
+};
+
+TEST_F(RectTransformTweenTest, ASlideIsLinearAndLandsExactly) {
+    Make(true);
+    // Binary fractions sum exactly. The slide ends once the target has been passed, and
+    // sign(0) is +1, so landing exactly on it takes one frame more.
+    tween->transitionDuration = 0.125f;
+    tween->Hide();
+    EXPECT_THAT(events.lines, ElementsAre("startHide@0"));
+    StepFrames(2, 0.03125f);
+    EXPECT_NEAR(rect->anchoredPosition.y, -300.0f, 0.1f);
+    StepFrames(2, 0.03125f);
+    EXPECT_TRUE(engine::Vector2::ExactlyEqual(rect->anchoredPosition, {0, -600}));
+    EXPECT_THAT(events.lines, ElementsAre("startHide@0"));
+    StepFrames(1, 0.03125f);
+    EXPECT_TRUE(engine::Vector2::ExactlyEqual(rect->anchoredPosition, {0, -600}));
+    EXPECT_THAT(events.lines, ElementsAre("startHide@0", "endHide@5"));
+}
+
+TEST_F(RectTransformTweenTest, HideOnAHiddenPanelAnnouncesAShowThenEndsHiddenAfterAFrame) {
+    Make(false);
+    tween->Hide();
+    EXPECT_THAT(events.lines, ElementsAre("startShow@0"));
+    StepFrames(1);
+    EXPECT_EQ(tween->NormalizedTime(), 1.0f);
+    EXPECT_EQ(rect->anchoredPosition, (engine::Vector2{0, -600}));
+    EXPECT_THAT(events.lines, ElementsAre("startShow@0", "endHide@1"));
+}
+
+TEST_F(RectTransformTweenTest, ShowOnAShownPanelStepsTowardsHiddenThenReturns) {
+    Make(true);
+    tween->Show();
+    EXPECT_THAT(events.lines, ElementsAre("startHide@0"));
+    StepFrames(1);
+    EXPECT_EQ(tween->NormalizedTime(), 0.0f);
+    EXPECT_EQ(rect->anchoredPosition, engine::Vector2::Zero());
+    EXPECT_THAT(events.lines, ElementsAre("startHide@0", "endShow@1"));
+}
+
+TEST_F(RectTransformTweenTest, ShowHalfwayThroughAHideSlidesBackInHalfTheTime) {
+    Make(true);
+    tween->Hide();
+    StepFrames(3);
+    tween->Show();  // no start event halfway
+    StepFrames(3);
+    EXPECT_EQ(rect->anchoredPosition, engine::Vector2::Zero());
+    EXPECT_THAT(events.lines, ElementsAre("startHide@0", "endShow@6"));
+}
+
+TEST_F(RectTransformTweenTest, CreationPlacesThePanelWithoutEvents) {
+    Make(false);
+    EXPECT_EQ(rect->anchoredPosition, (engine::Vector2{0, -600}));
+    EXPECT_EQ(tween->NormalizedTime(), 1.0f);
+    EXPECT_THAT(events.lines, IsEmpty());
+}
+
+class ComposeTest : public engine::testing::WorldFixture {};
+
+TEST_F(ComposeTest, DrivesEveryListedPanelAndReportsTheFirstOnesEvents) {
+    auto& compose = Create("Compose").AddComponent<ComposeCanvasElementVisibilityController>();
+    compose.HideImmediately();  // empty list: nothing happens
+    std::vector<RectTransformTween*> tweens;
+    for (const char* name : {"A", "B"}) {
+        auto& panel = Create(name);
+        auto& rect = panel.AddComponent<engine::RectTransform>();
+        auto& tween = panel.AddComponent<RectTransformTween>();
+        tween.container = &rect;
+        tween.hidePosition = {100, 0};
+        tween.ShowImmediately();
+        compose.visibilityControllers.emplace_back(&panel);
+        tweens.push_back(&tween);
+    }
+    auto& bare = Create("Bare");
+    compose.visibilityControllers.emplace_back(&bare);
+    compose.HideImmediately();
+    EXPECT_EQ(tweens[0]->NormalizedTime(), 1.0f);
+    EXPECT_EQ(tweens[1]->NormalizedTime(), 1.0f);
+    EXPECT_EQ(&compose.GetOnEndHideEvent(), &tweens[0]->GetOnEndHideEvent());
+    engine::ComponentHooks::Edited(compose);  // drops the element without a controller
+    EXPECT_EQ(compose.visibilityControllers.size(), 2u);
+}
+
+}  // namespace
+}  // namespace Mirefold
