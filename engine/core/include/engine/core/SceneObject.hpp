@@ -20,6 +20,21 @@ namespace engine {
 class Scene;
 class World;
 
+/// `c` as a T, or null. Described component classes are checked against their type
+/// description (a short walk up the base chain); interfaces and other classes fall back
+/// to dynamic_cast.
+template <typename T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T> && requires { typename T::ThisType; }) {
+        if constexpr (std::is_same_v<typename T::ThisType, T>)
+            return c->Type().IsA(T::StaticType()) ? static_cast<T*>(c) : nullptr;
+        else
+            return dynamic_cast<T*>(c);
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+
 class SceneObject final : public Object {
     WHIRL_TYPE(SceneObject, Object)
 
@@ -116,7 +131,7 @@ T& SceneObject::AddComponent() {
 template <typename T>
 T* SceneObject::GetComponent() const {
     for (const auto& c : components_) {
-        if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
+        if (auto* typed = ComponentCast<T>(c.get())) return typed;
     }
     return nullptr;
 }
@@ -125,7 +140,7 @@ template <typename T>
 std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_) {
-        if (auto* typed = dynamic_cast<T*>(c.get())) out.push_back(typed);
+        if (auto* typed = ComponentCast<T>(c.get())) out.push_back(typed);
     }
     return out;
 }
@@ -144,7 +159,7 @@ template <typename T>
 void SceneObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (const auto& c : components_) {
-        if (auto* typed = dynamic_cast<T*>(c.get())) {
+        if (auto* typed = ComponentCast<T>(c.get())) {
             out.push_back(typed);
             if (firstOnly) return;
         }

@@ -237,7 +237,7 @@ template <typename T>
 void World::Collect(const SceneObject& o, std::vector<T*>& out, bool firstOnly) {
     if (!o.IsActiveInHierarchy()) return;
     for (const auto& c : o.Components()) {
-        if (auto* typed = dynamic_cast<T*>(c.get())) {
+        if (auto* typed = ComponentCast<T>(c.get())) {
             out.push_back(typed);
             if (firstOnly) return;
         }
