@@ -35,6 +35,11 @@ public:
     LevelStorage* GetLevelStorage() const { return levelStorage.Get(); }
     /// The session of the loaded level; null until the first level has loaded.
     const GameSession* CurrentSession() const { return currentSession.get(); }
+    /// True when a session exists and its level reports a victory.
+    bool IsCurrentSessionVictory() const {
+        LevelController* level = currentSession ? currentSession->GetLevelController() : nullptr;
+        return level && level->IsVictory();
+    }
 
     /// Starts the level after the one won last (clamped or wrapped past the end).
     void StartNextLevel();
