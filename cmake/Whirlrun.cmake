@@ -38,6 +38,8 @@ function(whirlrun_test module)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   whirlrun_warnings(${target})
-  gtest_discover_tests(${target} PROPERTIES LABELS "${ARG_LABELS}"
+  # The label list must reach the test property as one value.
+  string(REPLACE ";" "\\;" labels "${ARG_LABELS}")
+  gtest_discover_tests(${target} PROPERTIES LABELS "${labels}"
                        DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libbullet-dev libglfw3-dev libepoxy-dev libopenal-dev libsqlite3-dev
   nlohmann-json3-dev libstb-dev libfmt-dev librecast-dev fonts-dejavu-core
-  xvfb xauth libgl1-mesa-dri libegl-dev
+  xvfb xauth libgl1-mesa-dri libegl-dev libegl-mesa0
 )
 
 missing=()

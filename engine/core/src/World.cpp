@@ -56,18 +56,19 @@ void World::Frame(float unscaledDeltaSeconds) {
     time_.time += time_.deltaTime;
     time_.realTime += unscaled;
 
+    // Modules are walked by index: a module callback may add another module.
     RunPhysicsSteps();
-    for (auto& m : modules_) m->OnSampleInput();
+    for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->OnSampleInput();
     FlushStarts();
     Dispatch(updates_, [](Component& c) { c.OnUpdate(); });
     RunDelayedCalls();
     RunRoutines(false);
-    for (auto& m : modules_) m->OnAnimate(time_.deltaTime);
+    for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->OnAnimate(time_.deltaTime);
     Dispatch(afterUpdates_, [](Component& c) { c.OnAfterUpdate(); });
-    for (auto& m : modules_) m->OnRender();
+    for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->OnRender();
     RunRoutines(true);
     RunDestructions();
-    for (auto& m : modules_) m->OnFrameEnd();
+    for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->OnFrameEnd();
     for (DispatchList* list : {&updates_, &afterUpdates_, &physicsSteps_}) Compact(*list);
 }
 
@@ -81,7 +82,7 @@ void World::RunPhysicsSteps() {
         time_.deltaTime = step;
         FlushStarts();
         Dispatch(physicsSteps_, [](Component& c) { c.OnPhysicsStep(); });
-        for (auto& m : modules_) m->OnPhysicsStep(step);
+        for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->OnPhysicsStep(step);
         time_.inPhysicsStep = false;
         time_.deltaTime = frameDelta;
     }

@@ -1,0 +1,174 @@
+// A GLFW window with an OpenGL 3.3 core context; its events go to the world's Input
+// in screen pixels with the origin at the bottom left.
+
+#include <GLFW/glfw3.h>
+
+#include <cmath>
+#include <vector>
+
+#include "PlatformBackend.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/input/Input.hpp"
+
+namespace engine {
+namespace {
+
+int liveWindows = 0;  // GLFW is initialised while any window exists
+
+Key MapKey(int key) {
+    if (key >= GLFW_KEY_A && key <= GLFW_KEY_Z)
+        return static_cast<Key>(static_cast<int>(Key::A) + (key - GLFW_KEY_A));
+    if (key >= GLFW_KEY_0 && key <= GLFW_KEY_9)
+        return static_cast<Key>(static_cast<int>(Key::Digit0) + (key - GLFW_KEY_0));
+    if (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F12)
+        return static_cast<Key>(static_cast<int>(Key::F1) + (key - GLFW_KEY_F1));
+    switch (key) {
+        case GLFW_KEY_SPACE:
+            return Key::Space;
+        case GLFW_KEY_ENTER:
+            return Key::Enter;
+        case GLFW_KEY_KP_ENTER:
+            return Key::Enter;
+        case GLFW_KEY_ESCAPE:
+            return Key::Escape;
+        case GLFW_KEY_BACKSPACE:
+            return Key::Backspace;
+        case GLFW_KEY_TAB:
+            return Key::Tab;
+        case GLFW_KEY_LEFT:
+            return Key::Left;
+        case GLFW_KEY_RIGHT:
+            return Key::Right;
+        case GLFW_KEY_UP:
+            return Key::Up;
+        case GLFW_KEY_DOWN:
+            return Key::Down;
+        case GLFW_KEY_LEFT_SHIFT:
+            return Key::LeftShift;
+        case GLFW_KEY_RIGHT_SHIFT:
+            return Key::RightShift;
+        case GLFW_KEY_LEFT_CONTROL:
+            return Key::LeftControl;
+        case GLFW_KEY_RIGHT_CONTROL:
+            return Key::RightControl;
+        case GLFW_KEY_LEFT_ALT:
+            return Key::LeftAlt;
+        case GLFW_KEY_RIGHT_ALT:
+            return Key::RightAlt;
+        default:
+            return Key::Unknown;
+    }
+}
+
+class GlfwBackend final : public PlatformBackend {
+public:
+    ~GlfwBackend() override {
+        if (window_) glfwDestroyWindow(window_);
+        if (initialised_ && --liveWindows == 0) glfwTerminate();
+    }
+
+    bool Create(const ApplicationSettings& s, bool visible) {
+        visible_ = visible;
+        glfwSetErrorCallback([](int code, const char* text) {
+            Log::Errorf("platform", "GLFW error {}: {}", code, text);
+        });
+        if (!glfwInit()) {
+            Log::Error("platform",
+                       "cannot start GLFW (no display? set DISPLAY or run under xvfb-run)");
+            return false;
+        }
+        initialised_ = true;
+        ++liveWindows;
+        glfwDefaultWindowHints();
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+        glfwWindowHint(GLFW_RESIZABLE, s.resizable ? GLFW_TRUE : GLFW_FALSE);
+        glfwWindowHint(GLFW_VISIBLE, visible ? GLFW_TRUE : GLFW_FALSE);
+        // The renderer multisamples its own image; the window needs none.
+        glfwWindowHint(GLFW_SAMPLES, 0);
+        glfwWindowHint(GLFW_DEPTH_BITS, 0);
+        window_ = glfwCreateWindow(s.width, s.height, s.title.c_str(), nullptr, nullptr);
+        if (!window_) {
+            Log::Error("platform", "cannot open a window with an OpenGL 3.3 core context");
+            return false;
+        }
+        glfwSetWindowUserPointer(window_, this);
+        glfwMakeContextCurrent(window_);
+        glfwSwapInterval(s.vsync ? 1 : 0);
+        glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int) {
+            auto* self = static_cast<GlfwBackend*>(glfwGetWindowUserPointer(w));
+            const Vector2 p = self->CursorPixels();
+            self->queue_.push_back(action == GLFW_PRESS
+                                       ? InputEvent::Press(p, PointerDevice::Mouse, button)
+                                       : InputEvent::Release(p, PointerDevice::Mouse, button));
+        });
+        glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double, double) {
+            auto* self = static_cast<GlfwBackend*>(glfwGetWindowUserPointer(w));
+            self->queue_.push_back(InputEvent::Move(self->CursorPixels()));
+        });
+        glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int, int action, int) {
+            if (action == GLFW_REPEAT) return;
+            auto* self = static_cast<GlfwBackend*>(glfwGetWindowUserPointer(w));
+            const Key k = MapKey(key);
+            if (k == Key::Unknown) return;
+            self->queue_.push_back(action == GLFW_PRESS ? InputEvent::KeyPress(k)
+                                                        : InputEvent::KeyRelease(k));
+        });
+        glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* w, int width, int height) {
+            auto* self = static_cast<GlfwBackend*>(glfwGetWindowUserPointer(w));
+            if (width > 0 && height > 0)
+                self->queue_.push_back(InputEvent::ScreenResize(width, height));
+        });
+        return true;
+    }
+
+    bool HasContext() const override { return true; }
+    bool PresentsToWindow() const override { return visible_; }
+
+    void PollEvents(Input& input) override {
+        glfwPollEvents();
+        for (const InputEvent& e : queue_) input.PushEvent(e);
+        queue_.clear();
+    }
+
+    bool ShouldClose() const override { return glfwWindowShouldClose(window_); }
+    void Present() override {
+        if (visible_) glfwSwapBuffers(window_);
+    }
+    void SetVSync(bool on) override { glfwSwapInterval(on ? 1 : 0); }
+    void FramebufferSize(int& width, int& height) const override {
+        glfwGetFramebufferSize(window_, &width, &height);
+    }
+
+private:
+    // GLFW reports the cursor in window coordinates from the top left; the screen is in
+    // framebuffer pixels from the bottom left (they differ on high-density displays).
+    Vector2 CursorPixels() const {
+        double x = 0, y = 0;
+        glfwGetCursorPos(window_, &x, &y);
+        int ww = 1, wh = 1, fw = 1, fh = 1;
+        glfwGetWindowSize(window_, &ww, &wh);
+        glfwGetFramebufferSize(window_, &fw, &fh);
+        const double sx = ww > 0 ? static_cast<double>(fw) / ww : 1.0,
+                     sy = wh > 0 ? static_cast<double>(fh) / wh : 1.0;
+        return {static_cast<float>(x * sx), static_cast<float>(fh - y * sy)};
+    }
+
+    GLFWwindow* window_ = nullptr;
+    bool initialised_ = false;
+    bool visible_ = true;
+    std::vector<InputEvent> queue_;
+};
+
+}  // namespace
+
+std::unique_ptr<PlatformBackend> CreateGlfwBackend(const ApplicationSettings& settings,
+                                                   bool visible) {
+    auto backend = std::make_unique<GlfwBackend>();
+    if (!backend->Create(settings, visible)) return nullptr;
+    return backend;
+}
+
+}  // namespace engine

@@ -1,0 +1,9 @@
+#include "engine/platform/Platform.hpp"
+
+namespace engine {
+
+void RegisterPlatformTypes(TypeRegistry& registry) {
+    registry.Add<DemoSpinner>();
+}
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#pragma once
+/// Mesh: triangles with per-vertex positions, normals, texture coordinates, tangents and
+/// optional colours, in the object's local space (metres). Built-in primitives are owned
+/// by the engine and live for the whole run (Mesh::Primitive); meshes built by code are
+/// owned by whoever made them, and a renderer whose Ref has emptied draws nothing.
+///
+/// Front faces wind clockwise as seen from the side they face (the world is
+/// left-handed), which is what RecalculateNormals assumes.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Asset.hpp"
+#include "engine/math/Bounds.hpp"
+#include "engine/math/Color.hpp"
+#include "engine/math/Vector2.hpp"
+#include "engine/math/Vector3.hpp"
+#include "engine/math/Vector4.hpp"
+
+namespace engine {
+
+enum class PrimitiveType { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
+
+class Mesh final : public Asset {
+    WHIRL_TYPE(Mesh, Asset)
+
+public:
+    static void Describe(TypeBuilder<Mesh>& t);
+
+    Mesh() = default;
+
+    /// Shared built-in meshes: Cube 1 m on a side, Sphere 1 m across, Capsule and
+    /// Cylinder 1 m across and 2 m tall along y, Plane 10 x 10 m on xz facing +y, Quad
+    /// 1 x 1 m on xy facing -z (towards a camera that looks along +z). All centred on
+    /// the origin. Do not modify them.
+    static Mesh& Primitive(PrimitiveType type);
+    /// A built-in mesh by name ("Cube", "Sphere", ...), or null.
+    static Mesh* FindPrimitive(std::string_view name);
+
+    // Vertex data. Setting positions clears nothing else; attribute lists that do not
+    // match the vertex count are ignored by the renderer (and reported by IsValid).
+    void SetVertices(std::vector<Vector3> positions);
+    void SetNormals(std::vector<Vector3> normals);
+    void SetUVs(std::vector<Vector2> uvs);
+    void SetTangents(std::vector<Vector4> tangents);
+    void SetColors(std::vector<Color> colors);
+    /// Three indices per triangle. Refused (logged, mesh unchanged) when the count is not
+    /// a multiple of 3 or an index is outside the vertices.
+    bool SetTriangles(std::vector<uint32_t> indices);
+
+    const std::vector<Vector3>& Vertices() const { return vertices_; }
+    const std::vector<Vector3>& Normals() const { return normals_; }
+    const std::vector<Vector2>& UVs() const { return uvs_; }
+    const std::vector<Vector4>& Tangents() const { return tangents_; }
+    const std::vector<Color>& Colors() const { return colors_; }
+    const std::vector<uint32_t>& Triangles() const { return indices_; }
+    int VertexCount() const { return static_cast<int>(vertices_.size()); }
+    int TriangleCount() const { return static_cast<int>(indices_.size() / 3); }
+
+    /// Area-weighted smooth normals from the triangles (shared vertices are smoothed;
+    /// split vertices to get flat faces).
+    void RecalculateNormals();
+    /// Tangents from positions, normals and uvs; w is the bitangent's sign (+1 or -1).
+    void RecalculateTangents();
+    /// Local bounds from the vertex positions (empty at the origin when there are none).
+    void RecalculateBounds();
+    const Bounds& GetBounds() const { return bounds_; }
+
+    /// A hint that this mesh changes often (trails of geometry, deforming meshes): the
+    /// renderer keeps it in a buffer meant for frequent updates.
+    void MarkDynamic() { dynamic_ = true; }
+    bool IsDynamic() const { return dynamic_; }
+
+    /// Indices in range, triangle count whole, every attribute list empty or matching.
+    bool IsValid() const;
+    /// Grows on every change, so back ends know to upload again.
+    uint64_t Version() const { return version_; }
+
+    /// After loading: bounds are recomputed and the change published.
+    void OnEnabled() override;
+
+private:
+    void Touch() { ++version_; }
+
+    std::vector<Vector3> vertices_;
+    std::vector<Vector3> normals_;
+    std::vector<Vector2> uvs_;
+    std::vector<Vector4> tangents_;
+    std::vector<Color> colors_;
+    std::vector<uint32_t> indices_;
+    Bounds bounds_{};
+    bool dynamic_ = false;
+    uint64_t version_ = 1;
+};
+
+}  // namespace engine
+
+WHIRL_ENUM(engine::PrimitiveType, {"Cube", engine::PrimitiveType::Cube},
+           {"Sphere", engine::PrimitiveType::Sphere}, {"Capsule", engine::PrimitiveType::Capsule},
+           {"Cylinder", engine::PrimitiveType::Cylinder}, {"Plane", engine::PrimitiveType::Plane},
+           {"Quad", engine::PrimitiveType::Quad})

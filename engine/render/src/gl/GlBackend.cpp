@@ -1,0 +1,839 @@
+// The OpenGL forward renderer. Everything is drawn into an offscreen screen image
+// (multisampled when asked), which is what screenshots read and what a window gets
+// blitted; so windowed, headless and captured frames go through one path.
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "../RenderBackend.hpp"
+#include "GlShaders.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/render/RenderTexture.hpp"
+#include "engine/render/Texture.hpp"
+
+namespace engine {
+namespace gl {
+namespace {
+
+uint64_t KeyOf(const Object& o) {
+    return (static_cast<uint64_t>(o.Id().slot) << 32) | o.Id().generation;
+}
+
+const void* Offset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
+
+struct MeshVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+    std::uint8_t color[4];
+};
+
+struct MeshEntry {
+    ObjectId owner;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    uint64_t version = 0;
+    bool valid = false;
+};
+
+struct TextureEntry {
+    ObjectId owner;
+    GLuint id = 0;
+    uint64_t version = 0;
+};
+
+struct TargetEntry {
+    ObjectId owner;
+    GLuint fbo = 0, color = 0, depth = 0;
+    uint64_t version = 0;
+    int width = 0, height = 0;
+};
+
+struct LitUniforms {
+    GLint viewProjection, shadowMatrix, normalOffset, color, emission, texture, shadowMap, toLight,
+        lightColor, skyAmbient, groundAmbient, shadowStrength, shadowTexel, flags, cameraPosition,
+        fogColor, fogDensity;
+};
+
+constexpr GLuint kInstanceLocation = 4;
+
+}  // namespace
+
+class GlBackend final : public RenderBackend {
+public:
+    ~GlBackend() override;
+    bool Initialize(const GpuRendererOptions& options);
+
+    std::string Name() const override { return "OpenGL"; }
+    bool IsDrawing() const override { return true; }
+    void Render(const FramePacket& frame, RenderStats& stats) override;
+    bool ReadScreen(Bitmap& out) override;
+    bool ReadTexture(const RenderTexture& texture, Bitmap& out) override;
+    void Finish() override { glFinish(); }
+
+private:
+    void EnsureScreen(int width, int height);
+    void ReleaseScreen();
+    void EnsureShadowMap(int size);
+    void UploadFrameBuffers(const FramePacket& frame);
+    void RenderShadowMap(const FramePacket& frame, RenderStats& stats);
+    void RenderView(const FramePacket& frame, const ViewPacket& view, RenderStats& stats);
+    void DrawSky(const FramePacket& frame, const ViewPacket& view, RenderStats& stats);
+    void DrawBatch(const MeshBatch& batch, const FramePacket& frame, bool depthOnly,
+                   RenderStats& stats);
+    void DrawParticles(const ViewPacket& view, RenderStats& stats);
+    void DrawList(const engine::DrawList& list, const Matrix4x4& matrix, RenderStats& stats);
+    void Present();
+    MeshEntry* MeshFor(const Mesh& mesh);
+    GLuint TextureFor(const Texture* texture);
+    TargetEntry* TargetFor(const RenderTexture& texture);
+    void Sweep();
+    void CheckErrors(const char* where);
+
+    GpuRendererOptions options_;
+    bool desktop_ = true;
+    GLuint lit_ = 0, depth_ = 0, sky_ = 0, particle_ = 0, sprite_ = 0;
+    LitUniforms litU_{};
+    GLint depthViewProjection_ = -1;
+    GLint skyInverse_ = -1, skyCamera_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyBottom_ = -1;
+    GLint particleViewProjection_ = -1, particleRight_ = -1, particleUp_ = -1,
+          particleTexture_ = -1;
+    GLint spriteMatrix_ = -1, spriteTexture_ = -1;
+
+    GLuint emptyVao_ = 0;
+    GLuint instanceVbo_ = 0;
+    GLuint particleVao_ = 0, particleCornerVbo_ = 0, particleVbo_ = 0;
+    GLuint spriteVao_ = 0, spriteVbo_ = 0, spriteIbo_ = 0;
+
+    // The screen image: drawn into `screenFbo_`; with multisampling resolved into
+    // `resolveFbo_`, which is what is read and presented.
+    GLuint screenFbo_ = 0, screenColor_ = 0, screenDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
+    int screenWidth_ = 0, screenHeight_ = 0, samples_ = 0;
+    bool screenDrawn_ = false;
+
+    GLuint shadowFbo_ = 0, shadowMap_ = 0, dummyShadow_ = 0;
+    int shadowSize_ = 0;
+
+    std::unordered_map<uint64_t, MeshEntry> meshes_;
+    std::unordered_map<uint64_t, TextureEntry> textures_;
+    std::unordered_map<uint64_t, TargetEntry> targets_;
+    uint64_t frames_ = 0;
+    bool reportedError_ = false;
+    const Material* boundMaterial_ = nullptr;
+    bool boundReceive_ = false;
+};
+
+// ---------------------------------------------------------------------------------------
+// Set-up
+
+bool GlBackend::Initialize(const GpuRendererOptions& options) {
+    options_ = options;
+    const GLubyte* version = glGetString(GL_VERSION);
+    if (!version) {
+        Log::Error("render", "OpenGL renderer: no current OpenGL context");
+        return false;
+    }
+    desktop_ = epoxy_is_desktop_gl();
+    const int v = epoxy_gl_version();
+    if ((desktop_ && v < 33) || (!desktop_ && v < 30)) {
+        Log::Errorf("render", "OpenGL renderer: needs OpenGL 3.3 or ES 3.0, the context has {}",
+                    reinterpret_cast<const char*>(version));
+        return false;
+    }
+    lit_ = BuildProgram("lit", kLitVertex, kLitFragment, desktop_);
+    depth_ = BuildProgram("depth", kDepthVertex, kDepthFragment, desktop_);
+    sky_ = BuildProgram("sky", kSkyVertex, kSkyFragment, desktop_);
+    particle_ = BuildProgram("particle", kParticleVertex, kParticleFragment, desktop_);
+    sprite_ = BuildProgram("sprite", kSpriteVertex, kSpriteFragment, desktop_);
+    if (!lit_ || !depth_ || !sky_ || !particle_ || !sprite_) return false;
+
+    auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+    litU_ = {u(lit_, "uViewProjection"), u(lit_, "uShadowMatrix"),  u(lit_, "uNormalOffset"),
+             u(lit_, "uColor"),          u(lit_, "uEmission"),      u(lit_, "uTexture"),
+             u(lit_, "uShadowMap"),      u(lit_, "uToLight"),       u(lit_, "uLightColor"),
+             u(lit_, "uSkyAmbient"),     u(lit_, "uGroundAmbient"), u(lit_, "uShadowStrength"),
+             u(lit_, "uShadowTexel"),    u(lit_, "uFlags"),         u(lit_, "uCameraPosition"),
+             u(lit_, "uFogColor"),       u(lit_, "uFogDensity")};
+    depthViewProjection_ = u(depth_, "uViewProjection");
+    skyInverse_ = u(sky_, "uInverseViewProjection");
+    skyCamera_ = u(sky_, "uCameraPosition");
+    skyTop_ = u(sky_, "uTop");
+    skyHorizon_ = u(sky_, "uHorizon");
+    skyBottom_ = u(sky_, "uBottom");
+    particleViewProjection_ = u(particle_, "uViewProjection");
+    particleRight_ = u(particle_, "uRight");
+    particleUp_ = u(particle_, "uUp");
+    particleTexture_ = u(particle_, "uTexture");
+    spriteMatrix_ = u(sprite_, "uMatrix");
+    spriteTexture_ = u(sprite_, "uTexture");
+    glUseProgram(lit_);
+    glUniform1i(litU_.texture, 0);
+    glUniform1i(litU_.shadowMap, 1);
+    glUseProgram(particle_);
+    glUniform1i(particleTexture_, 0);
+    glUseProgram(sprite_);
+    glUniform1i(spriteTexture_, 0);
+    glUseProgram(0);
+
+    glGenVertexArrays(1, &emptyVao_);
+    glGenBuffers(1, &instanceVbo_);
+
+    // Particles: a unit quad drawn once per particle.
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleCornerVbo_);
+    glGenBuffers(1, &particleVbo_);
+    glBindVertexArray(particleVao_);
+    const float corners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    glBindBuffer(GL_ARRAY_BUFFER, particleCornerVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, Offset(0));
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(ParticleInstance), nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribDivisor(1, 1);
+    glVertexAttribDivisor(2, 1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), Offset(0));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleInstance), Offset(16));
+
+    glGenVertexArrays(1, &spriteVao_);
+    glGenBuffers(1, &spriteVbo_);
+    glGenBuffers(1, &spriteIbo_);
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, spriteIbo_);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DrawVertex),
+                          Offset(offsetof(DrawVertex, position)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex),
+                          Offset(offsetof(DrawVertex, uv)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(DrawVertex),
+                          Offset(offsetof(DrawVertex, color)));
+    glBindVertexArray(0);
+
+    // Bound whenever there is no shadow map, so the shadow sampler always has a depth
+    // texture with comparison on (sampling anything else is undefined).
+    glGenTextures(1, &dummyShadow_);
+    glBindTexture(GL_TEXTURE_2D, dummyShadow_);
+    const GLuint one = 0xFFFFFFFFu;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, &one);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples_ =
+        options.msaaSamples > 1 ? std::min(options.msaaSamples, static_cast<int>(maxSamples)) : 0;
+    if (samples_ < 2) samples_ = 0;
+    CheckErrors("set-up");
+    return !reportedError_;
+}
+
+GlBackend::~GlBackend() {
+    // The context must still be current (the platform releases the renderer first).
+    for (auto& [key, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
+    for (auto& [key, t] : targets_) {
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteTextures(1, &t.color);
+        glDeleteRenderbuffers(1, &t.depth);
+    }
+    ReleaseScreen();
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowMap_);
+    glDeleteTextures(1, &dummyShadow_);
+    for (GLuint vao : {emptyVao_, particleVao_, spriteVao_}) glDeleteVertexArrays(1, &vao);
+    for (GLuint b : {instanceVbo_, particleCornerVbo_, particleVbo_, spriteVbo_, spriteIbo_})
+        glDeleteBuffers(1, &b);
+    for (GLuint p : {lit_, depth_, sky_, particle_, sprite_})
+        if (p) glDeleteProgram(p);
+}
+
+void GlBackend::CheckErrors(const char* where) {
+    GLenum error = glGetError();
+    if (error == GL_NO_ERROR) return;
+    if (!reportedError_)
+        Log::Errorf("render", "OpenGL error 0x{:x} during {}", static_cast<unsigned>(error), where);
+    reportedError_ = true;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Targets
+
+void GlBackend::ReleaseScreen() {
+    glDeleteFramebuffers(1, &screenFbo_);
+    glDeleteRenderbuffers(1, &screenColor_);
+    glDeleteRenderbuffers(1, &screenDepth_);
+    glDeleteFramebuffers(1, &resolveFbo_);
+    glDeleteRenderbuffers(1, &resolveColor_);
+    screenFbo_ = screenColor_ = screenDepth_ = resolveFbo_ = resolveColor_ = 0;
+    screenWidth_ = screenHeight_ = 0;
+}
+
+void GlBackend::EnsureScreen(int width, int height) {
+    if (screenFbo_ && width == screenWidth_ && height == screenHeight_) return;
+    ReleaseScreen();
+    screenWidth_ = width;
+    screenHeight_ = height;
+    auto storage = [&](GLuint rb, GLenum format, int samples) {
+        glBindRenderbuffer(GL_RENDERBUFFER, rb);
+        if (samples > 1)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+    };
+    glGenFramebuffers(1, &screenFbo_);
+    glGenRenderbuffers(1, &screenColor_);
+    glGenRenderbuffers(1, &screenDepth_);
+    storage(screenColor_, GL_RGBA8, samples_);
+    storage(screenDepth_, GL_DEPTH_COMPONENT24, samples_);
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, screenColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, screenDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::Errorf("render", "OpenGL renderer: the {}x{} screen image is not usable", width,
+                    height);
+    if (samples_ > 1) {
+        glGenFramebuffers(1, &resolveFbo_);
+        glGenRenderbuffers(1, &resolveColor_);
+        storage(resolveColor_, GL_RGBA8, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  resolveColor_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    screenDrawn_ = false;
+}
+
+void GlBackend::EnsureShadowMap(int size) {
+    if (shadowMap_ && size == shadowSize_) return;
+    if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+    if (shadowMap_) glDeleteTextures(1, &shadowMap_);
+    glGenTextures(1, &shadowMap_);
+    shadowSize_ = size;
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::Error("render", "OpenGL renderer: the shadow map is not usable");
+}
+
+TargetEntry* GlBackend::TargetFor(const RenderTexture& texture) {
+    TargetEntry& t = targets_[KeyOf(texture)];
+    if (t.fbo && t.version == texture.Version()) return &t;
+    if (t.fbo) {
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteTextures(1, &t.color);
+        glDeleteRenderbuffers(1, &t.depth);
+        t.depth = 0;
+    }
+    t.owner = texture.Id();
+    t.version = texture.Version();
+    t.width = texture.Width();
+    t.height = texture.Height();
+    // A material may meet the texture first in the middle of another pass: whatever was
+    // bound then is bound again afterwards.
+    GLint previousFbo = 0, previousViewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
+    glGetIntegerv(GL_VIEWPORT, previousViewport);
+    glGenFramebuffers(1, &t.fbo);
+    glGenTextures(1, &t.color);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    const GLint filter = texture.filter == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
+    const GLint wrap = texture.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    if (texture.DepthBits() > 0) {
+        glGenRenderbuffers(1, &t.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        glRenderbufferStorage(
+            GL_RENDERBUFFER,
+            texture.DepthBits() == 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, t.width,
+            t.height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::Errorf("render", "render texture '{}' ({}x{}) cannot be drawn into", texture.Name(),
+                    t.width, t.height);
+    // Start black rather than with whatever the driver left there.
+    glViewport(0, 0, t.width, t.height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFbo));
+    glViewport(previousViewport[0], previousViewport[1], previousViewport[2], previousViewport[3]);
+    return &t;
+}
+
+// ---------------------------------------------------------------------------------------
+// Resources
+
+MeshEntry* GlBackend::MeshFor(const Mesh& mesh) {
+    MeshEntry& m = meshes_[KeyOf(mesh)];
+    if (m.vao && m.version == mesh.Version()) return m.valid ? &m : nullptr;
+    const bool firstTime = m.vao == 0;
+    m.owner = mesh.Id();
+    m.version = mesh.Version();
+    m.valid = mesh.IsValid();
+    if (!m.valid) {
+        Log::Errorf(
+            "render",
+            "mesh '{}' is not drawn: its attribute lists or triangles do not match its {} vertices",
+            mesh.Name(), mesh.VertexCount());
+        return nullptr;
+    }
+    if (firstTime) {
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
+    }
+    const size_t n = mesh.Vertices().size();
+    std::vector<MeshVertex> vertices(n);
+    const bool hasNormals = mesh.Normals().size() == n, hasUV = mesh.UVs().size() == n,
+               hasColors = mesh.Colors().size() == n;
+    for (size_t i = 0; i < n; ++i) {
+        MeshVertex& v = vertices[i];
+        const Vector3 p = mesh.Vertices()[i];
+        const Vector3 nn = hasNormals ? mesh.Normals()[i] : Vector3::Up();
+        const Vector2 uv = hasUV ? mesh.UVs()[i] : Vector2::Zero();
+        const Color32 c =
+            hasColors ? Color32::FromColor(mesh.Colors()[i]) : Color32{255, 255, 255, 255};
+        v = {{p.x, p.y, p.z}, {nn.x, nn.y, nn.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}};
+    }
+    const GLenum usage = mesh.IsDynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+                 vertices.data(), usage);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.Triangles().size() * sizeof(uint32_t)),
+                 mesh.Triangles().data(), usage);
+    m.indexCount = static_cast<GLsizei>(mesh.Triangles().size());
+    if (firstTime) {
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glEnableVertexAttribArray(2);
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              Offset(offsetof(MeshVertex, position)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              Offset(offsetof(MeshVertex, normal)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              Offset(offsetof(MeshVertex, uv)));
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex),
+                              Offset(offsetof(MeshVertex, color)));
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        for (GLuint i = 0; i < 4; ++i) {
+            glEnableVertexAttribArray(kInstanceLocation + i);
+            glVertexAttribDivisor(kInstanceLocation + i, 1);
+            glVertexAttribPointer(kInstanceLocation + i, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4x4),
+                                  Offset(i * 16));
+        }
+    }
+    glBindVertexArray(0);
+    return &m;
+}
+
+GLuint GlBackend::TextureFor(const Texture* texture) {
+    if (!texture) texture = &BuiltinTextures::White();
+    if (const auto* target = dynamic_cast<const RenderTexture*>(texture))
+        return TargetFor(*target)->color;
+    const auto* image = dynamic_cast<const Texture2D*>(texture);
+    if (!image) return TextureFor(nullptr);
+    TextureEntry& t = textures_[KeyOf(*image)];
+    if (t.id && t.version == image->Version()) return t.id;
+    if (!t.id) glGenTextures(1, &t.id);
+    t.owner = image->Id();
+    t.version = image->Version();
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->Width(), image->Height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, image->Pixels().data());
+    const bool mip = image->mipmaps && image->filter == TextureFilter::Trilinear;
+    if (mip) glGenerateMipmap(GL_TEXTURE_2D);
+    const GLint mag = image->filter == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
+    const GLint min = mip ? GL_LINEAR_MIPMAP_LINEAR : mag;
+    const GLint wrap = image->wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return t.id;
+}
+
+// GPU copies of meshes and textures whose objects are gone.
+void GlBackend::Sweep() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (Object::IsAlive(it->second.owner)) {
+            ++it;
+            continue;
+        }
+        glDeleteVertexArrays(1, &it->second.vao);
+        glDeleteBuffers(1, &it->second.vbo);
+        glDeleteBuffers(1, &it->second.ibo);
+        it = meshes_.erase(it);
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (Object::IsAlive(it->second.owner)) {
+            ++it;
+            continue;
+        }
+        glDeleteTextures(1, &it->second.id);
+        it = textures_.erase(it);
+    }
+    for (auto it = targets_.begin(); it != targets_.end();) {
+        if (Object::IsAlive(it->second.owner)) {
+            ++it;
+            continue;
+        }
+        glDeleteFramebuffers(1, &it->second.fbo);
+        glDeleteTextures(1, &it->second.color);
+        glDeleteRenderbuffers(1, &it->second.depth);
+        it = targets_.erase(it);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The frame
+
+void GlBackend::UploadFrameBuffers(const FramePacket& frame) {
+    // Orphaning each frame lets the driver hand out fresh storage instead of waiting for
+    // the previous frame's draws.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const size_t bytes =
+        std::max<size_t>(frame.instances.size() * sizeof(Matrix4x4), sizeof(Matrix4x4));
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
+    if (!frame.instances.empty())
+        glBufferSubData(GL_ARRAY_BUFFER, 0,
+                        static_cast<GLsizeiptr>(frame.instances.size() * sizeof(Matrix4x4)),
+                        frame.instances.data());
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    const size_t pbytes = std::max<size_t>(frame.particles.size() * sizeof(ParticleInstance),
+                                           sizeof(ParticleInstance));
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pbytes), nullptr, GL_STREAM_DRAW);
+    if (!frame.particles.empty())
+        glBufferSubData(GL_ARRAY_BUFFER, 0,
+                        static_cast<GLsizeiptr>(frame.particles.size() * sizeof(ParticleInstance)),
+                        frame.particles.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void GlBackend::Render(const FramePacket& frame, RenderStats& stats) {
+    if (++frames_ % 300 == 0) Sweep();
+    EnsureScreen(frame.screenWidth, frame.screenHeight);
+    UploadFrameBuffers(frame);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+    glViewport(0, 0, screenWidth_, screenHeight_);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (frame.shadow.enabled) RenderShadowMap(frame, stats);
+    for (size_t i = 0; i < frame.viewCount; ++i) RenderView(frame, frame.views[i], stats);
+    stats.cameras = static_cast<int>(frame.viewCount);
+    stats.particles = static_cast<int>(frame.particles.size());
+
+    if (!frame.overlay.IsEmpty()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+        glViewport(0, 0, screenWidth_, screenHeight_);
+        glDisable(GL_DEPTH_TEST);
+        const Matrix4x4 pixels = Matrix4x4::Orthographic(0, static_cast<float>(screenWidth_), 0,
+                                                         static_cast<float>(screenHeight_), -1, 1);
+        DrawList(frame.overlay, pixels, stats);
+    }
+    Present();
+    screenDrawn_ = true;
+    CheckErrors("a frame");
+}
+
+void GlBackend::RenderShadowMap(const FramePacket& frame, RenderStats& stats) {
+    EnsureShadowMap(frame.shadow.mapSize);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    // Both faces cast, so thin quads and planes throw shadows too; the slope-scaled
+    // offset keeps lit faces from shadowing themselves.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f * std::max(frame.shadow.biasTexels, 0.1f));
+    glUseProgram(depth_);
+    glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, frame.shadow.lightViewProjection.m);
+    for (const MeshBatch& b : frame.shadow.casters) {
+        DrawBatch(b, frame, true, stats);
+        stats.shadowCasters += static_cast<int>(b.count);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlBackend::DrawSky(const FramePacket& frame, const ViewPacket& view, RenderStats& stats) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(sky_);
+    const Matrix4x4 inverse = view.viewProjection.Inverse();
+    glUniformMatrix4fv(skyInverse_, 1, GL_FALSE, inverse.m);
+    glUniform3f(skyCamera_, view.position.x, view.position.y, view.position.z);
+    const RenderEnvironment& e = frame.environment;
+    glUniform3f(skyTop_, e.skyTop.r, e.skyTop.g, e.skyTop.b);
+    glUniform3f(skyHorizon_, e.skyHorizon.r, e.skyHorizon.g, e.skyHorizon.b);
+    glUniform3f(skyBottom_, e.skyBottom.r, e.skyBottom.g, e.skyBottom.b);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glDepthMask(GL_TRUE);
+}
+
+void GlBackend::RenderView(const FramePacket& frame, const ViewPacket& view, RenderStats& stats) {
+    if (view.target) {
+        TargetEntry* t = TargetFor(*view.target);
+        glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
+        glViewport(0, 0, t->width, t->height);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+        glViewport(0, 0, screenWidth_, screenHeight_);
+    }
+    glDepthMask(GL_TRUE);
+    switch (view.clear) {
+        case CameraClear::Sky:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            DrawSky(frame, view, stats);
+            break;
+        case CameraClear::SolidColor:
+            glClearColor(view.background.r, view.background.g, view.background.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClear::DepthOnly:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClear::Nothing:
+            break;
+    }
+
+    const RenderEnvironment& e = frame.environment;
+    glUseProgram(lit_);
+    glUniformMatrix4fv(litU_.viewProjection, 1, GL_FALSE, view.viewProjection.m);
+    const bool shadows = frame.shadow.enabled && shadowMap_;
+    glUniformMatrix4fv(litU_.shadowMatrix, 1, GL_FALSE, frame.shadow.lightViewProjection.m);
+    glUniform1f(litU_.normalOffset, frame.shadow.texelWorldSize * 1.5f * frame.shadow.biasTexels);
+    glUniform1f(litU_.shadowStrength, frame.shadow.strength);
+    glUniform1f(litU_.shadowTexel, shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
+    const Vector3 toLight = -frame.light.direction;
+    glUniform3f(litU_.toLight, toLight.x, toLight.y, toLight.z);
+    const Color light =
+        frame.light.present ? frame.light.color * frame.light.intensity : Color::Black();
+    glUniform3f(litU_.lightColor, light.r, light.g, light.b);
+    glUniform3f(litU_.skyAmbient, e.skyAmbient.r, e.skyAmbient.g, e.skyAmbient.b);
+    glUniform3f(litU_.groundAmbient, e.groundAmbient.r, e.groundAmbient.g, e.groundAmbient.b);
+    glUniform3f(litU_.cameraPosition, view.position.x, view.position.y, view.position.z);
+    glUniform3f(litU_.fogColor, e.skyHorizon.r, e.skyHorizon.g, e.skyHorizon.b);
+    glUniform1f(litU_.fogDensity, e.fogDensity);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_ : dummyShadow_);
+    glActiveTexture(GL_TEXTURE0);
+    boundMaterial_ = nullptr;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Front faces wind clockwise in our left-handed world.
+    glFrontFace(GL_CW);
+    for (const MeshBatch& b : view.opaque) DrawBatch(b, frame, false, stats);
+
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    for (const MeshBatch& b : view.transparent) {
+        if (b.material->blend == BlendMode::Additive)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+        DrawBatch(b, frame, false, stats);
+    }
+    glDisable(GL_CULL_FACE);
+    DrawParticles(view, stats);
+    if (!view.world.IsEmpty()) {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        DrawList(view.world, view.viewProjection, stats);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlBackend::DrawBatch(const MeshBatch& batch, const FramePacket& frame, bool depthOnly,
+                          RenderStats& stats) {
+    MeshEntry* m = MeshFor(*batch.mesh);
+    if (!m) return;
+    if (!depthOnly) {
+        const Material& mat = *batch.material;
+        if (boundMaterial_ != &mat || boundReceive_ != batch.receiveShadows) {
+            glUniform4f(litU_.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+            glUniform3f(litU_.emission, mat.emission.r, mat.emission.g, mat.emission.b);
+            const int flags = (mat.unlit ? 1 : 0) |
+                              (batch.receiveShadows && frame.shadow.enabled && shadowMap_ ? 2 : 0);
+            glUniform1i(litU_.flags, flags);
+            glBindTexture(GL_TEXTURE_2D, TextureFor(mat.mainTexture.Get()));
+            if (mat.doubleSided)
+                glDisable(GL_CULL_FACE);
+            else
+                glEnable(GL_CULL_FACE);
+            boundMaterial_ = &mat;
+            boundReceive_ = batch.receiveShadows;
+        }
+        stats.meshBatches += 1;
+        stats.meshInstances += static_cast<int>(batch.count);
+    }
+    glBindVertexArray(m->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const size_t base = static_cast<size_t>(batch.first) * sizeof(Matrix4x4);
+    for (GLuint i = 0; i < 4; ++i)
+        glVertexAttribPointer(kInstanceLocation + i, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4x4),
+                              Offset(base + i * 16));
+    glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(batch.count));
+    ++stats.drawCalls;
+    stats.triangles += m->indexCount / 3 * static_cast<int>(batch.count);
+}
+
+void GlBackend::DrawParticles(const ViewPacket& view, RenderStats& stats) {
+    if (view.particles.empty()) return;
+    glUseProgram(particle_);
+    glUniformMatrix4fv(particleViewProjection_, 1, GL_FALSE, view.viewProjection.m);
+    glUniform3f(particleRight_, view.right.x, view.right.y, view.right.z);
+    glUniform3f(particleUp_, view.up.x, view.up.y, view.up.z);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(&BuiltinTextures::SoftDot()));
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    for (const ParticleBatch& b : view.particles) {
+        if (b.additive)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+        const size_t base = static_cast<size_t>(b.first) * sizeof(ParticleInstance);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), Offset(base));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleInstance),
+                              Offset(base + 16));
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(b.count));
+        ++stats.drawCalls;
+    }
+}
+
+void GlBackend::DrawList(const engine::DrawList& list, const Matrix4x4& matrix,
+                         RenderStats& stats) {
+    if (list.IsEmpty()) return;
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(sprite_);
+    glUniformMatrix4fv(spriteMatrix_, 1, GL_FALSE, matrix.m);
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(list.Vertices().size() * sizeof(DrawVertex)),
+                 list.Vertices().data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(list.Indices().size() * sizeof(uint32_t)),
+                 list.Indices().data(), GL_STREAM_DRAW);
+    for (const DrawCommand& c : list.Commands()) {
+        if (c.indexCount == 0) continue;
+        glBindTexture(GL_TEXTURE_2D, TextureFor(c.texture));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                       Offset(c.firstIndex * sizeof(uint32_t)));
+        ++stats.drawCalls;
+    }
+    glBindVertexArray(0);
+}
+
+void GlBackend::Present() {
+    if (resolveFbo_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+        glBlitFramebuffer(0, 0, screenWidth_, screenHeight_, 0, 0, screenWidth_, screenHeight_,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    if (options_.presentToWindow) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_ ? resolveFbo_ : screenFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, screenWidth_, screenHeight_, 0, 0, screenWidth_, screenHeight_,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GlBackend::ReadScreen(Bitmap& out) {
+    if (!screenDrawn_) return false;
+    out = Bitmap(screenWidth_, screenHeight_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_ ? resolveFbo_ : screenFbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, screenWidth_, screenHeight_, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // The screen's alpha is a by-product of blending, not transparency to keep.
+    for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+    CheckErrors("reading the screen");
+    return true;
+}
+
+bool GlBackend::ReadTexture(const RenderTexture& texture, Bitmap& out) {
+    TargetEntry* t = TargetFor(texture);
+    out = Bitmap(t->width, t->height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    CheckErrors("reading a render texture");
+    return true;
+}
+
+}  // namespace gl
+
+std::unique_ptr<RenderBackend> CreateGlBackend(const GpuRendererOptions& options) {
+    auto backend = std::make_unique<gl::GlBackend>();
+    if (!backend->Initialize(options)) return nullptr;
+    return backend;
+}
+
+}  // namespace engine

@@ -1,0 +1,303 @@
+// Small scenes drawn by the GL renderer into an offscreen context, checked pixel by
+// pixel. Each case also leaves its picture in <tmp>/whirlrun-render-tests/ for a look.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/platform/Application.hpp"
+#include "engine/render/Render.hpp"
+#include "support/WorldFixture.hpp"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path OutputDir() {
+    const fs::path dir = fs::temp_directory_path() / "whirlrun-render-tests";
+    fs::create_directories(dir);
+    return dir;
+}
+
+float Luminance(Color32 c) {
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+}
+
+class PixelTest : public testing::WorldFixture {
+protected:
+    static constexpr int kSize = 128;
+
+    void SetUp() override {
+        ApplicationSettings settings;
+        settings.backend = ApplicationBackend::HeadlessRendering;
+        settings.width = kSize;
+        settings.height = kSize;
+        settings.msaaSamples = 0;
+        app_ = std::make_unique<Application>(GetWorld(), settings);
+        if (!app_->Initialize()) GTEST_SKIP() << "no offscreen OpenGL context here";
+    }
+    void TearDown() override { app_.reset(); }
+
+    RenderModule& Render() { return RenderModule::For(GetWorld()); }
+
+    Bitmap Draw(const char* name) {
+        app_->RunFrames(1);
+        Bitmap image;
+        EXPECT_TRUE(Render().ReadScreenPixels(image));
+        EXPECT_EQ(image.width, kSize);
+        WritePng(image, (OutputDir() / (std::string(name) + ".png")).string());
+        return image;
+    }
+
+    Camera& MakeCamera(Vector3 position, Vector3 target,
+                       CameraClear clear = CameraClear::SolidColor,
+                       Color background = Color::Blue()) {
+        SceneObject& o = Create("Camera");
+        o.SetTag("MainCamera");
+        o.GetTransform().SetPosition(position);
+        o.GetTransform().LookAt(target);
+        Camera& c = o.AddComponent<Camera>();
+        c.clear = clear;
+        c.backgroundColor = background;
+        return c;
+    }
+
+    Material& MakeMaterial(Color color, BlendMode blend = BlendMode::Opaque, bool unlit = false) {
+        materials_.push_back(std::make_unique<Material>(color, blend));
+        materials_.back()->unlit = unlit;
+        return *materials_.back();
+    }
+
+    MeshRenderer& MakeObject(PrimitiveType shape, Vector3 position, Vector3 scale,
+                             Material& material, int layer = 0) {
+        SceneObject& o = Create("Object");
+        o.SetLayer(layer);
+        o.GetTransform().SetPosition(position);
+        o.GetTransform().SetLocalScale(scale);
+        MeshRenderer& r = o.AddComponent<MeshRenderer>();
+        r.SetPrimitive(shape);
+        r.material = &material;
+        return r;
+    }
+
+    Light& MakeSun(Vector3 euler, bool shadows = true) {
+        SceneObject& o = Create("Sun");
+        o.GetTransform().SetEulerAngles(euler);
+        Light& l = o.AddComponent<Light>();
+        l.shadows = shadows;
+        return l;
+    }
+
+    Color32 At(const Bitmap& image, const Camera& camera, Vector3 world) {
+        const Vector3 s = camera.WorldToScreenPoint(world);
+        return image.At(static_cast<int>(s.x), static_cast<int>(s.y));
+    }
+
+    std::unique_ptr<Application> app_;
+    std::vector<std::unique_ptr<Material>> materials_;
+    std::vector<std::unique_ptr<RenderTexture>> textures_;
+};
+
+TEST_F(PixelTest, RedCubeInFrontOfTheCameraCoversTheCentre) {
+    MakeCamera({0, 0, -5}, {0, 0, 0});
+    MakeSun({30, 20, 0});
+    MakeObject(PrimitiveType::Cube, {0, 0, 0}, {1.5f, 1.5f, 1.5f}, MakeMaterial(Color::Red()));
+    const Bitmap image = Draw("red-cube");
+    const Color32 centre = image.At(kSize / 2, kSize / 2);
+    EXPECT_GT(centre.r, 120);
+    EXPECT_LT(centre.g, 40);
+    EXPECT_LT(centre.b, 40);
+    const Color32 corner = image.At(2, 2);
+    EXPECT_EQ(corner.r, 0);
+    EXPECT_EQ(corner.b, 255);
+}
+
+TEST_F(PixelTest, RenderTextureOnAQuadShowsTheOtherCamerasPictureUpright) {
+    // Camera A, far away, sees a green block with a red one above it on layer 8 only.
+    textures_.push_back(std::make_unique<RenderTexture>(64, 64));
+    RenderTexture& picture = *textures_.back();
+    SceneObject& aObject = Create("Camera A");
+    aObject.GetTransform().SetPosition({100, 0, -5});
+    Camera& a = aObject.AddComponent<Camera>();
+    a.targetTexture = &picture;
+    a.cullingMask = 1 << 8;
+    a.clear = CameraClear::SolidColor;
+    a.backgroundColor = Color::Black();
+    MakeObject(PrimitiveType::Cube, {100, 0, 0}, {1, 1, 1},
+               MakeMaterial(Color::Green(), BlendMode::Opaque, true), 8);
+    MakeObject(PrimitiveType::Cube, {100, 1.2f, 0}, {3, 0.6f, 1},
+               MakeMaterial(Color::Red(), BlendMode::Opaque, true), 8);
+
+    // The main camera sees only a quad showing that picture, filling its view.
+    Camera& b = MakeCamera({0, 0, -2}, {0, 0, 0});
+    b.cullingMask = 1;
+    Material& screen = MakeMaterial(Color::White(), BlendMode::Opaque, true);
+    screen.mainTexture = &picture;
+    MakeObject(PrimitiveType::Quad, {0, 0, 0}, {3, 3, 1}, screen);
+
+    const Bitmap image = Draw("render-texture");
+    const Color32 centre = image.At(kSize / 2, kSize / 2);
+    EXPECT_GT(centre.g, 200);
+    EXPECT_LT(centre.r, 40);
+    // A sees the red block at 0.71 of its height (1.2 m up in a view 5 tan 30 m high
+    // each way); on the 3 m quad that is (0.71 - 0.5) * 3 = 0.62 m above the middle.
+    const Color32 above = At(image, b, {0, 0.62f, 0});
+    EXPECT_GT(above.r, 200) << "the picture is upside down or missing";
+    const Color32 below = At(image, b, {0, -0.9f, 0});
+    EXPECT_LT(Luminance(below), 30) << "A's black background should show below the green block";
+    Bitmap direct;
+    ASSERT_TRUE(Render().ReadPixels(picture, direct));
+    EXPECT_GT(direct.At(32, 32).g, 200);
+}
+
+TEST_F(PixelTest, ARenderTextureNoCameraDrawsShowsBlackWithoutDisturbingThePass) {
+    MakeCamera({0, 0, -5}, {0, 0, 0});
+    textures_.push_back(std::make_unique<RenderTexture>(16, 16));
+    Material& screen = MakeMaterial(Color::White(), BlendMode::Opaque, true);
+    screen.mainTexture = textures_.back().get();
+    MakeObject(PrimitiveType::Quad, {-1, 0, 0}, {1.5f, 1.5f, 1}, screen);
+    // Drawn after the quad in the same pass: must still land on the screen.
+    MakeObject(PrimitiveType::Sphere, {1.2f, 0, 0}, {1, 1, 1},
+               MakeMaterial(Color::Red(), BlendMode::Opaque, true));
+    const Bitmap image = Draw("unused-render-texture");
+    const Camera& camera = *Camera::Main(GetWorld());
+    EXPECT_LT(Luminance(At(image, camera, {-1, 0, 0})), 10);
+    EXPECT_GT(At(image, camera, {1.2f, 0, 0}).r, 240);
+}
+
+TEST_F(PixelTest, ShadowDarkensTheFloorUnderTheCube) {
+    Camera& camera = MakeCamera({0, 7, -7}, {0, 0, 0}, CameraClear::Sky);
+    Light& sun = MakeSun({90, 0, 0});  // straight down
+    // Grey, so the lit floor does not saturate and hide the difference.
+    Material& grey = MakeMaterial(Color::Gray());
+    MakeObject(PrimitiveType::Cube, {0, -0.1f, 0}, {20, 0.2f, 20}, grey);
+    MakeObject(PrimitiveType::Cube, {0, 1.5f, 0}, {1, 1, 1}, grey);
+    Bitmap image = Draw("shadow");
+    const float shadowed = Luminance(At(image, camera, {0, 0, 0}));
+    const float lit = Luminance(At(image, camera, {3, 0, 0}));
+    EXPECT_LT(shadowed, lit * 0.7f) << "shadowed " << shadowed << ", lit " << lit;
+
+    sun.shadows = false;
+    image = Draw("shadow-off");
+    EXPECT_GT(Luminance(At(image, camera, {0, 0, 0})),
+              Luminance(At(image, camera, {3, 0, 0})) * 0.95f);
+}
+
+TEST_F(PixelTest, ObjectsSharingMeshAndMaterialDrawInOneInstancedCall) {
+    MakeCamera({0, 10, -20}, {0, 0, 0});
+    Material& grey = MakeMaterial(Color::Gray());
+    for (int i = 0; i < 200; ++i)
+        MakeObject(PrimitiveType::Cube,
+                   {static_cast<float>(i % 20) - 10, 0, static_cast<float>(i / 20)},
+                   {0.5f, 0.5f, 0.5f}, grey);
+    Draw("batching");
+    RenderStats stats = Render().LastFrameStats();
+    EXPECT_EQ(stats.meshBatches, 1);
+    EXPECT_EQ(stats.meshInstances, 200);
+    EXPECT_EQ(stats.drawCalls, 1);
+
+    Material& orange = MakeMaterial({1, 0.5f, 0, 1});
+    for (int i = 0; i < 50; ++i)
+        MakeObject(PrimitiveType::Sphere, {static_cast<float>(i) * 0.3f - 7, 1, 0},
+                   {0.3f, 0.3f, 0.3f}, orange);
+    Draw("batching-two");
+    stats = Render().LastFrameStats();
+    EXPECT_EQ(stats.meshBatches, 2);
+    EXPECT_EQ(stats.meshInstances, 250);
+}
+
+TEST_F(PixelTest, TransparentSurfacesBlendOverOpaqueOnesWhateverTheirOrder) {
+    MakeCamera({0, 0, -5}, {0, 0, 0}, CameraClear::SolidColor, Color::Black());
+    MakeObject(PrimitiveType::Quad, {0, 0, -1}, {2, 2, 1},
+               MakeMaterial({0, 0, 1, 0.5f}, BlendMode::Transparent, true));
+    MakeObject(PrimitiveType::Cube, {0, 0, 0}, {3, 3, 1},
+               MakeMaterial(Color::Red(), BlendMode::Opaque, true));
+    const Color32 c = Draw("transparent").At(kSize / 2, kSize / 2);
+    EXPECT_NEAR(c.r, 128, 10);
+    EXPECT_NEAR(c.b, 128, 10);
+}
+
+TEST_F(PixelTest, OverlayPaintsOnTopWithTheOriginAtTheBottomLeft) {
+    MakeCamera({0, 0, -5}, {0, 0, 0});
+    MakeObject(PrimitiveType::Cube, {0, 0, 0}, {10, 10, 1},
+               MakeMaterial(Color::Red(), BlendMode::Opaque, true));
+    Render().AddPainter(PaintStage::Overlay, 0, [](DrawList& list, const PaintContext& context) {
+        EXPECT_EQ(context.screenWidth, kSize);
+        list.AddRect({0, 0, 16, 16}, Color::Yellow());
+    });
+    const Bitmap image = Draw("overlay");
+    const Color32 corner = image.At(4, 4);
+    EXPECT_GT(corner.r, 240);
+    EXPECT_GT(corner.g, 240);
+    EXPECT_LT(image.At(4, kSize - 4).g, 20);
+}
+
+TEST_F(PixelTest, ParticlesLinesAndBillboardsShow) {
+    Camera& camera = MakeCamera({0, 0, -5}, {0, 0, 0}, CameraClear::SolidColor, Color::Black());
+    SceneObject& emitter = Create("Particles");
+    emitter.GetTransform().SetPosition({-1.2f, 0, 0});
+    ParticleSystem& ps = emitter.AddComponent<ParticleSystem>();
+    ps.emissionRate = 0;
+    ps.startSpeed = 0;
+    ps.radius = 0;
+    ps.startSize = 1.5f;
+    ps.startLifetime = 10;
+    ps.bursts = {{0, 3}};
+    LineRenderer& line = Create("Line").AddComponent<LineRenderer>();
+    const Vector3 points[] = {{0.3f, -1.5f, 0}, {0.3f, 1.5f, 0}};
+    line.SetPositions(points);
+    line.SetWidth(0.3f);
+    Render().AddPainter(PaintStage::World, 0, [](DrawList& list, const PaintContext&) {
+        list.AddBillboard({1.4f, 0, 0}, {0.6f, 0.6f}, Color::Green());
+    });
+    const Bitmap image = Draw("particles-lines");
+    EXPECT_GT(Luminance(At(image, camera, {-1.2f, 0, 0})), 150);
+    EXPECT_GT(Luminance(At(image, camera, {0.3f, 1, 0})), 200);
+    EXPECT_GT(At(image, camera, {1.4f, 0, 0}).g, 200);
+    EXPECT_LT(Luminance(At(image, camera, {0.3f, 1.9f, 0})), 10);
+    EXPECT_EQ(Render().LastFrameStats().particles, 3);
+}
+
+TEST_F(PixelTest, ScreenshotsAreWrittenWholeOrNotAtAll) {
+    MakeCamera({0, 0, -5}, {0, 0, 0});
+    app_->RunFrames(1);
+    const fs::path good = OutputDir() / "capture.png";
+    fs::remove(good);
+    EXPECT_TRUE(Render().CaptureScreenshot(good.string()));
+    EXPECT_GT(fs::file_size(good), 0u);
+    const fs::path bad = OutputDir() / "no-such-folder" / "capture.png";
+    EXPECT_FALSE(Render().CaptureScreenshot(bad.string()));
+    EXPECT_FALSE(fs::exists(bad.string() + ".partial"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, bad.string()));
+}
+
+class NullRendererTest : public testing::WorldFixture {};
+
+TEST_F(NullRendererTest, ComponentsWorkAndNothingIsDrawn) {
+    RenderModule& render = RenderModule::For(GetWorld());
+    EXPECT_FALSE(render.IsDrawing());
+    Create("Camera").AddComponent<Camera>();
+    MeshRenderer& r = Create("Cube").AddComponent<MeshRenderer>();
+    r.SetPrimitive(PrimitiveType::Cube);
+    ParticleSystem& ps = Create("Particles").AddComponent<ParticleSystem>();
+    StepSeconds(1);
+    EXPECT_EQ(ps.ParticleCount(), 10);
+    EXPECT_EQ(render.LastFrameStats().drawCalls, 0);
+    Bitmap image;
+    EXPECT_FALSE(render.ReadScreenPixels(image));
+    EXPECT_FALSE(render.CaptureScreenshot("/tmp/never-written.png"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "null renderer"));
+    EXPECT_FALSE(fs::exists("/tmp/never-written.png"));
+}
+
+TEST(BitmapTest, PngOfAnEmptyBitmapIsRefused) {
+    LogCapture log;
+    EXPECT_FALSE(WritePng(Bitmap(), (OutputDir() / "empty.png").string()));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "empty"));
+}
+
+}  // namespace
+}  // namespace engine
