@@ -89,13 +89,14 @@ const OperationDescription* TypeDescription::FindOperation(std::string_view oper
     return nullptr;
 }
 
-std::vector<const FieldDescription*> TypeDescription::AllFields() const {
+const std::vector<const FieldDescription*>& TypeDescription::AllFields() const {
+    if (allFieldsReady_) return allFields_;
     std::vector<const TypeDescription*> chain;
     for (const TypeDescription* t = this; t; t = t->base) chain.push_back(t);
-    std::vector<const FieldDescription*> out;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        for (const FieldDescription& f : (*it)->fields) out.push_back(&f);
-    return out;
+        for (const FieldDescription& f : (*it)->fields) allFields_.push_back(&f);
+    allFieldsReady_ = true;
+    return allFields_;
 }
 
 void* FieldAddress(Object& object, const FieldDescription& field) {

@@ -154,17 +154,18 @@ void World::Deactivate(Component& c) {
 void World::QueueStart(Component& c) {
     if (c.started_ || c.startQueued_) return;
     c.startQueued_ = true;
-    startQueue_.push_back(&c);
+    startQueue_.push_back(c.Id());
 }
 
 void World::FlushStarts() {
     // Starts may create components that must start before the same update; a few
     // rounds settle any sane cascade.
     for (int round = 0; round < 8 && !startQueue_.empty(); ++round) {
-        std::vector<Component*> queue;
+        std::vector<ObjectId> queue;
         queue.swap(startQueue_);
-        for (Component* c : queue) {
-            if (!c) continue;
+        for (ObjectId id : queue) {
+            auto* c = static_cast<Component*>(Object::Find(id));
+            if (!c || c->tornDown_) continue;
             c->startQueued_ = false;
             if (c->started_ || !c->activeAndEnabled_) continue;  // re-queued when enabled
             c->started_ = true;
@@ -345,8 +346,7 @@ void World::Unlist(Component& c) {
             list->hasHoles = true;
         }
     }
-    if (c.startQueued_) std::replace(startQueue_.begin(), startQueue_.end(), &c, static_cast<Component*>(nullptr));
-    c.startQueued_ = false;
+    c.startQueued_ = false;  // its queue entry is skipped by id
 }
 
 // ---------------------------------------------------------------------------------------

@@ -3,7 +3,8 @@
 /// calls its hooks (see docs/architecture.md for the frame order). Components are made
 /// with SceneObject::AddComponent<T>() or by loading data, and released with
 /// World::Destroy. Plain pointers to components are for use inside one call; keep a
-/// Ref<T> across frames.
+/// Ref<T> across frames. Constructors and destructors must not use Owner(): loaders
+/// keep detached prototype components that belong to no object.
 
 #include "engine/core/Object.hpp"
 #include "engine/core/Routine.hpp"

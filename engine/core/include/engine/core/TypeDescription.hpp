@@ -46,6 +46,10 @@ class Asset;
 // ---------------------------------------------------------------------------------------
 // Field types
 
+/// Each plain kind stands for exactly one C++ type, which code reading fields through
+/// the type-erased pointers may rely on: Bool bool, Int int, Float float, String
+/// std::string, Vector2/3/4, Quaternion and Color the math types; Enum is any
+/// enumeration (read through getEnum/setEnum).
 enum class FieldKind {
     Bool,
     Int,
@@ -167,6 +171,8 @@ public:
     std::vector<std::string> tags;  ///< free-form markers tools read (e.g. "optional-dependency")
     std::vector<FieldDescription> fields;            ///< this class's own fields only
     std::vector<OperationDescription> operations;    ///< this class's own operations only
+    mutable std::vector<const FieldDescription*> allFields_;
+    mutable bool allFieldsReady_ = false;
     /// Makes a new default instance; null for abstract classes and records.
     std::function<std::unique_ptr<Object>()> create;
     /// Record kind only: make, destroy and copy a value.
@@ -180,8 +186,9 @@ public:
     /// Searches this class and then its bases.
     const FieldDescription* FindField(std::string_view fieldName) const;
     const OperationDescription* FindOperation(std::string_view operationName) const;
-    /// Fields of the bases first, then this class's, in declaration order.
-    std::vector<const FieldDescription*> AllFields() const;
+    /// Fields of the bases first, then this class's, in declaration order. Worked out
+    /// once, on first use (descriptions do not change after they are built).
+    const std::vector<const FieldDescription*>& AllFields() const;
 };
 
 /// Calls a named operation on an object. Returns false (and calls nothing) when the
@@ -419,6 +426,12 @@ struct FieldTypeOf<E> {
         return f;
     }
 };
+
+/// Deliberately left undefined, so a std::vector<bool> field fails to compile here:
+/// the vector packs bits and no element has an address to hand out. Use a
+/// std::vector<int> (0 and 1) or a list of records with a bool field.
+template <>
+struct FieldTypeOf<std::vector<bool>>;
 
 template <typename T>
 struct FieldTypeOf<std::vector<T>> {

@@ -219,7 +219,7 @@ private:
     uint64_t nextCreationIndex_ = 1;
     int batchDepth_ = 0;
     std::vector<ObjectId> batchPending_;
-    std::vector<Component*> startQueue_;
+    std::vector<ObjectId> startQueue_;  // ids: a queued component may be destroyed meanwhile
     DispatchList updates_{kHookUpdate, {}}, afterUpdates_{kHookAfterUpdate, {}},
         physicsSteps_{kHookPhysicsStep, {}};
     std::vector<PendingDestroy> pendingDestroys_;

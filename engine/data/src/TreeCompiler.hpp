@@ -1,0 +1,131 @@
+#pragma once
+// Compiles the object tree of a template or scene file into a TemplateTree: checks every
+// object, component and field, flattens instances of other templates (with their
+// overrides) into the tree, and resolves the references inside the file.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "Diagnostics.hpp"
+#include "FieldDecoder.hpp"
+#include "TemplateTree.hpp"
+
+namespace engine {
+class Asset;
+class TypeRegistry;
+struct ProjectSettings;
+}  // namespace engine
+
+namespace engine::data {
+
+inline constexpr int32_t kMaxObjectDepth = 64;
+inline constexpr size_t kMaxTreeObjects = 100000;
+inline constexpr size_t kMaxTreeComponents = 400000;
+
+/// Where a reference to another file was written, for messages.
+struct Referrer {
+    std::string_view file;
+    uint32_t line = 0;
+    std::string_view where;
+};
+
+/// What the compiler needs from the asset database.
+class CompileServices {
+public:
+    virtual ~CompileServices() = default;
+    virtual const TypeRegistry& Types() const = 0;
+    virtual const ProjectSettings& Settings() const = 0;
+    virtual Diagnostics& Problems() = 0;
+    /// The asset (its data may still be on its way), or null once reported.
+    virtual Asset* ResolveAsset(std::string_view path, const TypeDescription& target,
+                                const Referrer& from) = 0;
+    /// The compiled tree of a template instanced in this file, or null once reported
+    /// (missing, broken, or containing itself).
+    virtual const TemplateTree* ContainTemplate(std::string_view path, const Referrer& from) = 0;
+};
+
+class TreeCompiler final : public DecodeHost {
+public:
+    TreeCompiler(CompileServices& services, std::string_view file);
+
+    /// The "root" object of a template file; null when anything was reported.
+    std::unique_ptr<TemplateTree> CompileTemplate(const JsonValue& root);
+    /// The "objects" array of a scene file; null when anything was reported.
+    std::unique_ptr<TemplateTree> CompileScene(const JsonValue& objects);
+
+    // DecodeHost
+    Asset* ResolveAsset(std::string_view path, const TypeDescription& target, uint32_t line,
+                        const std::string& where) override;
+    bool AcceptsObjectRefs() const override { return true; }
+    void RequestObjectRef(ObjectRefRequest request) override;
+    void ForgetObjectRefs(const FieldLocator& prefix) override;
+
+private:
+    struct Pending {
+        int32_t node;
+        uint32_t component;
+        ObjectRefRequest request;
+    };
+
+    void CompileObject(const JsonValue& v, int32_t parent, std::string_view parentPath);
+    void CompilePlain(const JsonValue& v, int32_t parent, std::string_view parentPath);
+    void CompileInstance(const JsonValue& v, int32_t parent, std::string_view parentPath);
+    bool CheckKeys(const JsonValue& v, std::span<const std::string_view> allowed,
+                   std::string_view what);
+    int32_t AddNode(ProtoNode node);
+    int32_t AddBrokenNode(int32_t parent, std::string_view name);
+    bool ReadProperties(const JsonValue& v, int32_t node, std::string_view path);
+    void ReadComponents(const JsonValue& list, int32_t node, const std::string& path);
+    void ReadChildren(const JsonValue& list, int32_t node, const std::string& path);
+    void ApplyOverrides(const JsonValue& overrides, int32_t instanceRoot, const std::string& path);
+    void ApplyOverride(const JsonValue& entry, int32_t target, const std::string& path);
+    void ResolveRequests();
+
+    const TypeDescription* ComponentType(std::string_view name, std::string& error) const;
+    /// The object at `path` below `from` (-1: the file's root level), or -1 once reported
+    /// (`quiet`: a broken instance is on the way and was reported already).
+    int32_t FindPath(std::string_view path, int32_t from, bool& quiet, std::string& error) const;
+    /// Component "Type" or "Type#n" of the object; -1 with `error` filled in.
+    int32_t FindComponent(int32_t node, std::string_view selector, const TypeDescription* mustBe,
+                          std::string& error) const;
+    void Fail(uint32_t line, std::string_view message);
+
+    struct ChildKey {
+        int32_t parent;
+        std::string_view name;
+        friend bool operator==(const ChildKey&, const ChildKey&) = default;
+    };
+    struct ChildKeyHash {
+        size_t operator()(const ChildKey& k) const {
+            return std::hash<std::string_view>()(k.name) * 31 + static_cast<size_t>(k.parent);
+        }
+    };
+    static constexpr int32_t kAmbiguous = -2;
+    /// Built once the tree is complete, so resolving many references stays linear.
+    void IndexChildren();
+
+    CompileServices& services_;
+    std::unordered_map<ChildKey, int32_t, ChildKeyHash> childIndex_;
+    bool indexed_ = false;
+    std::string_view file_;
+    Diagnostics& diagnostics_;
+    FieldDecoder decoder_;
+    std::unique_ptr<TemplateTree> tree_;
+    std::vector<std::vector<int32_t>> children_;
+    std::vector<int32_t> roots_;
+    std::vector<Pending> pending_;
+    bool scene_ = false;
+    bool overriding_ = false;
+    size_t overrideBase_ = 0;
+    int32_t currentNode_ = -1;
+    uint32_t currentComponent_ = 0;
+    bool overflowReported_ = false;
+};
+
+/// "Type" and an optional "#n" (0-based among the object's components of that type).
+bool SplitComponentName(std::string_view selector, std::string_view& type, uint32_t& index);
+
+}  // namespace engine::data

@@ -1,0 +1,137 @@
+#include "engine/data/Validation.hpp"
+
+#include <fmt/format.h>
+
+#include <system_error>
+#include <unordered_set>
+
+#include "DatabaseState.hpp"
+#include "engine/data/SceneLoading.hpp"
+
+namespace engine {
+namespace {
+
+using data::FileKind;
+
+std::string WithoutSuffix(const std::string& file, std::string_view suffix) {
+    return file.substr(0, file.size() - suffix.size());
+}
+
+void CheckFile(AssetDatabase& db, const std::string& file, const ValidateOptions& options,
+               std::vector<std::string>& problems) {
+    switch (data::KindOfFile(file)) {
+        case FileKind::Template:
+            db.Load(WithoutSuffix(file, AssetDatabase::kTemplateExtension),
+                    ObjectTemplate::StaticType(), &problems);
+            return;
+        case FileKind::DataAsset:
+            db.Load(WithoutSuffix(file, AssetDatabase::kAssetExtension), Asset::StaticType(),
+                    &problems);
+            return;
+        case FileKind::Scene:
+            CheckScene(db, file, &problems);
+            return;
+        case FileKind::Settings: {
+            std::string text, error;
+            if (db.Files().Read(file, data::JsonLimits{}.maxBytes, text, error) !=
+                AssetReadStatus::Ok) {
+                problems.push_back(fmt::format("{} - {}", file, error));
+                return;
+            }
+            ProjectSettings ignored;
+            ParseProjectSettings(text, file, ignored, &problems);
+            return;
+        }
+        case FileKind::Imported:
+        case FileKind::Other:
+            break;
+    }
+    for (const auto& [extension, importer] : options.importers) {
+        if (file.size() > extension.size() && file.ends_with(extension)) {
+            db.Load(WithoutSuffix(file, extension), Asset::StaticType(), &problems);
+            return;
+        }
+    }
+    if (file.ends_with(".json"))
+        problems.push_back(
+            fmt::format("{} - not a kind of data file the game reads (expected .scene.json, "
+                        ".template.json, .asset.json or project.settings.json)",
+                        file));
+}
+
+std::vector<std::string> Unique(std::vector<std::string> lines) {
+    std::unordered_set<std::string> seen;
+    std::vector<std::string> out;
+    for (std::string& line : lines)
+        if (seen.insert(line).second) out.push_back(std::move(line));
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> ValidateAssetFiles(std::unique_ptr<AssetFiles> files,
+                                            const std::vector<std::string>& paths,
+                                            const TypeRegistry& types,
+                                            const ValidateOptions& options) {
+    std::vector<std::string> problems;
+    ProjectSettings settings;
+    const std::string settingsFile(AssetDatabase::kSettingsFile);
+    if (files->Exists(settingsFile)) {
+        std::string text, error;
+        if (files->Read(settingsFile, data::JsonLimits{}.maxBytes, text, error) ==
+            AssetReadStatus::Ok)
+            ParseProjectSettings(text, settingsFile, settings, &problems);
+        else
+            problems.push_back(fmt::format("{} - {}", settingsFile, error));
+    }
+    std::vector<std::string> listed;
+    for (std::string path : paths.empty() ? std::vector<std::string>{""} : paths) {
+        while (path.ends_with('/')) path.pop_back();
+        std::vector<std::string> found = files->List(path);
+        if (found.empty() && !path.empty())
+            problems.push_back(fmt::format("{} - no such file or folder", path));
+        listed.insert(listed.end(), found.begin(), found.end());
+    }
+    AssetDatabase db(std::move(files), types, settings);
+    db.SetCallsOnEnabled(false);
+    for (const auto& [extension, importer] : options.importers) db.AddImporter(extension, importer);
+    std::unordered_set<std::string> checked;
+    for (const std::string& file : listed) {
+        if (!checked.insert(file).second) continue;
+        // The settings were read above, with the database made from them.
+        if (file == settingsFile) continue;
+        CheckFile(db, file, options, problems);
+    }
+    return Unique(std::move(problems));
+}
+
+std::vector<std::string> ValidateAssets(const std::filesystem::path& assetsRoot,
+                                        const std::vector<std::filesystem::path>& paths,
+                                        const TypeRegistry& types, const ValidateOptions& options) {
+    std::vector<std::string> problems;
+    std::error_code ec;
+    const std::filesystem::path root = std::filesystem::weakly_canonical(assetsRoot, ec);
+    if (ec || !std::filesystem::is_directory(root, ec)) {
+        return {fmt::format("{} - the assets folder does not exist", assetsRoot.string())};
+    }
+    std::vector<std::string> relative;
+    for (const std::filesystem::path& p : paths) {
+        std::filesystem::path full =
+            p.is_absolute() || std::filesystem::exists(p, ec) ? p : root / p;
+        full = std::filesystem::weakly_canonical(full, ec);
+        const std::filesystem::path inside = full.lexically_relative(root);
+        if (ec || inside.empty() || *inside.begin() == "..") {
+            problems.push_back(
+                fmt::format("{} - not inside the assets folder {}", p.string(), root.string()));
+            continue;
+        }
+        relative.push_back(inside == "." ? std::string() : inside.generic_string());
+    }
+    if (!paths.empty() && relative.empty()) return problems;
+    std::vector<std::string> found =
+        ValidateAssetFiles(std::make_unique<DiskAssetFiles>(root), relative, types, options);
+    problems.insert(problems.end(), found.begin(), found.end());
+    return problems;
+}
+
+}  // namespace engine

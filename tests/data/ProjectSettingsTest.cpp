@@ -1,0 +1,105 @@
+// The project settings file: layers and their collisions, tags, physics and the headless
+// frame delta; a bad file changes nothing.
+
+#include "DataFixture.hpp"
+
+namespace engine::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+TEST(ProjectSettingsTest, ReadsEverySetting) {
+    ProjectSettings s;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(ParseProjectSettings(R"({
+      "kind": "settings",
+      "layers": ["Default", "Player", null, "Robots", "Pickups"],
+      "ignoreCollisions": [["Pickups", "Pickups"], ["Robots", 1]],
+      "tags": ["Player", "Enemy"],
+      "physics": {"fixedDeltaTime": 0.01, "gravity": [0, -20, 0]},
+      "headlessFrameDelta": 0.02
+    })",
+                                     "project.settings.json", s, &problems))
+        << ::testing::PrintToString(problems);
+    EXPECT_EQ(s.LayerIndex("Robots"), 3);
+    EXPECT_EQ(s.LayerIndex("Default"), 0);
+    EXPECT_EQ(s.LayerIndex("Nothing"), -1);
+    EXPECT_EQ(s.LayerIndex(""), -1) << "unnamed layers have no name to find";
+    EXPECT_FALSE(s.LayersCollide(4, 4));
+    EXPECT_FALSE(s.LayersCollide(3, 1));
+    EXPECT_FALSE(s.LayersCollide(1, 3)) << "symmetric";
+    EXPECT_TRUE(s.LayersCollide(3, 4));
+    EXPECT_TRUE(s.LayersCollide(0, 31));
+    EXPECT_FALSE(s.LayersCollide(0, 32));
+    EXPECT_TRUE(s.HasTag("Enemy"));
+    EXPECT_TRUE(s.HasTag("Untagged"));
+    EXPECT_FALSE(s.HasTag("Boss"));
+    EXPECT_EQ(s.fixedDeltaTime, 0.01f);
+    EXPECT_EQ(s.gravity, (Vector3{0, -20, 0}));
+    EXPECT_EQ(s.headlessFrameDelta, 0.02f);
+}
+
+TEST(ProjectSettingsTest, DefaultsWhenTheFileSaysNothing) {
+    ProjectSettings s;
+    ASSERT_TRUE(ParseProjectSettings(R"({"kind": "settings"})", "project.settings.json", s));
+    EXPECT_EQ(s.layerNames[0], "Default");
+    EXPECT_TRUE(s.LayersCollide(5, 7));
+    EXPECT_TRUE(s.HasTag("Anything")) << "no tag list: any tag";
+    EXPECT_EQ(s.fixedDeltaTime, 0.02f);
+    EXPECT_EQ(s.gravity, (Vector3{0, -9.81f, 0}));
+    EXPECT_EQ(s.headlessFrameDelta, 1.0f / 60.0f);
+}
+
+TEST(ProjectSettingsTest, ABadFileIsReportedAndChangesNothing) {
+    ProjectSettings s;
+    s.fixedDeltaTime = 0.05f;
+    std::vector<std::string> problems;
+    EXPECT_FALSE(ParseProjectSettings(R"({"kind": "settings",
+      "layers": ["Default", "Default", 3],
+      "ignoreCollisions": [["Ghosts", "Default"], ["Default"]],
+      "tags": ["A", "A"],
+      "physics": {"fixedDeltaTime": 0, "gravty": [0, 0, 0]},
+      "headlessFrameDelta": "fast",
+      "speed": 1})",
+                                      "project.settings.json", s, &problems));
+    EXPECT_THAT(
+        problems,
+        ElementsAre(
+            "project.settings.json:2 - layers[1]: the name \"Default\" is already layer 0",
+            "project.settings.json:2 - layers[2]: expected a name or null, found 3",
+            "project.settings.json:4 - tags: \"A\" is listed twice",
+            "project.settings.json:5 - fixedDeltaTime: expected seconds above 0 and at most 1, "
+            "found 0",
+            "project.settings.json:5 - physics: unknown setting \"gravty\" (expected "
+            "fixedDeltaTime, "
+            "gravity)",
+            "project.settings.json:6 - headlessFrameDelta: expected a number, found \"fast\"",
+            HasSubstr("project.settings.json:7 - unknown setting \"speed\""),
+            "project.settings.json:3 - ignoreCollisions: unknown layer \"Ghosts\"",
+            "project.settings.json:3 - ignoreCollisions: expected a pair [layer, layer], found an "
+            "array of 1"));
+    EXPECT_EQ(s.fixedDeltaTime, 0.05f);
+
+    EXPECT_FALSE(LoadProjectSettings("/nonexistent/project.settings.json", s, &problems));
+    EXPECT_THAT(problems.back(), HasSubstr("no such file"));
+}
+
+class SettingsInUseTest : public DataFixture {};
+
+TEST_F(SettingsInUseTest, ObjectsMustUseTheProjectsTagsAndLayers) {
+    settings.layerNames[2] = "Robots";
+    settings.tags = {"Enemy"};
+    Put("templates/T.template.json", R"({"kind": "template", "root": {"name": "T", "tag": "Boss",
+      "layer": "Robts", "children": [{"name": "C", "layer": 32}, {"name": "D", )"
+                                     R"("layer": "Robots", "tag": "Enemy"}]}})");
+    EXPECT_THAT(
+        TemplateProblems("templates/T"),
+        ElementsAre(
+            HasSubstr(":1 - T: tag: \"Boss\" is not a tag of the project"),
+            HasSubstr(":2 - T: layer: \"Robts\" is not a layer of the project"),
+            HasSubstr(":2 - T/C: layer: expected a layer name or a number 0-31, found 32")));
+}
+
+}  // namespace
+}  // namespace engine::testing
