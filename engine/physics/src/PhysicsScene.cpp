@@ -1,0 +1,459 @@
+#include "PhysicsScene.hpp"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ComponentLink.hpp"
+#include "ShapeFactory.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/SceneObject.hpp"
+
+namespace engine::physics_detail {
+namespace {
+
+const CollisionOwner& OwnerOf(const btBroadphaseProxy* proxy) {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return *static_cast<const CollisionOwner*>(object->getUserPointer());
+}
+
+// Which pairs Bullet may look at, once the layer bits in the proxies agree: colliders of
+// one body never meet; a trigger meets anything; solid pairs need a dynamic body.
+bool PairWanted(const CollisionOwner& a, const CollisionOwner& b) {
+    if (a.body && a.body == b.body) return false;
+    if (a.trigger || b.trigger) return true;
+    return a.dynamic || b.dynamic;
+}
+
+class PairFilter final : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        // Bodies joined with collisions off name each other here.
+        const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        if (!o0->checkCollideWith(o1) || !o1->checkCollideWith(o0)) return false;
+        return PairWanted(OwnerOf(p0), OwnerOf(p1));
+    }
+};
+
+// The parts of a body may sit on different layers; Bullet filters whole objects, so
+// pairs of parts are filtered here. Bullet offers only this process-wide hook; it
+// reads nothing but the two shapes' own tags, so several worlds can share it.
+bool PartsMayTouch(const btCollisionShape* s0, const btCollisionShape* s1) {
+    const ColliderRecord* a = ShapeOwner(*s0);
+    const ColliderRecord* b = ShapeOwner(*s1);
+    if (!a || !b) return true;
+    return (a->layerBit & b->collideMask) && (b->layerBit & a->collideMask);
+}
+
+int Depth(const Transform& t) {
+    int depth = 0;
+    for (const Transform* p = t.Parent(); p; p = p->Parent()) ++depth;
+    return depth;
+}
+
+bool SameScale(Vector3 a, Vector3 b) {
+    return Vector3::ExactlyEqual(a, b);
+}
+
+}  // namespace
+
+PhysicsScene::PhysicsScene(PhysicsSettings settings) : settings_(std::move(settings)) {
+    if (settings_.castIgnoredLayer < -1 || settings_.castIgnoredLayer >= kLayerCount) {
+        Log::Errorf("physics",
+                    "the layer casts skip, {}, is not a layer (0-31, or -1 for none); using none",
+                    settings_.castIgnoredLayer);
+        settings_.castIgnoredLayer = -1;
+    }
+    if (settings_.solverIterations < 1) {
+        Log::Errorf("physics", "{} solver iterations cannot solve anything; using 10",
+                    settings_.solverIterations);
+        settings_.solverIterations = 10;
+    }
+    configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                          solver_.get(), configuration_.get());
+    dynamics_->setGravity(ToBt(settings_.gravity));
+    // Static colliders only move when code moves them, and then we update them ourselves.
+    dynamics_->setForceUpdateAllAabbs(false);
+    dynamics_->getSolverInfo().m_numIterations = settings_.solverIterations;
+    pairFilter_ = std::make_unique<PairFilter>();
+    dynamics_->getPairCache()->setOverlapFilterCallback(pairFilter_.get());
+    gCompoundChildShapePairCallback = &PartsMayTouch;
+    gCompoundCompoundChildShapePairCallback = &PartsMayTouch;
+}
+
+// The world destroys its objects before its modules, so normally nothing is left here;
+// whatever is, is let go of by its component first.
+PhysicsScene::~PhysicsScene() {
+    for (auto& j : joints_) {
+        RemoveConstraint(*j);
+        ComponentLink::Forget(*j->joint);
+    }
+    joints_.clear();
+    colliders_.ForEach([this](ColliderRecord& c) {
+        if (c.object) dynamics_->removeCollisionObject(c.object.get());
+        ComponentLink::Forget(*c.collider);
+    });
+    bodies_.ForEach([this](BodyRecord& b) {
+        if (b.rb) dynamics_->removeRigidBody(b.rb.get());
+        ComponentLink::Forget(*b.component);
+    });
+}
+
+// ---------------------------------------------------------------------------------------
+// Settings
+
+void PhysicsScene::SetGravity(Vector3 gravity) {
+    settings_.gravity = gravity;
+    dynamics_->setGravity(ToBt(gravity));
+    // Bullet skips sleeping bodies here; they would wake up with the old gravity.
+    bodies_.ForEach([&](BodyRecord& b) {
+        if (!b.rb || !b.dynamic || !b.component->UsesGravity()) return;
+        b.rb->setGravity(ToBt(gravity));
+        b.rb->activate(true);
+    });
+}
+
+void PhysicsScene::SetLayersCollide(int a, int b, bool collide) {
+    settings_.SetLayersCollide(a, b, collide);
+    MarkAllDirty();
+}
+
+void PhysicsScene::RefreshLayerMasks(ColliderRecord& c) const {
+    c.layer = c.collider->Owner().Layer();
+    c.layerBit = LayerBit(c.layer);
+    c.collideMask = 0;
+    for (int other = 0; other < kLayerCount; ++other)
+        if (settings_.LayersCollide(c.layer, other)) c.collideMask |= LayerBit(other);
+}
+
+// ---------------------------------------------------------------------------------------
+// Registration
+
+ColliderRecord& PhysicsScene::Add(Collider& collider) {
+    ColliderRecord& c = colliders_.Add();
+    c.collider = &collider;
+    c.owner = &collider.Owner();
+    c.serial = nextSerial_++;
+    MarkDirty(c);
+    return c;
+}
+
+void PhysicsScene::Remove(ColliderRecord& c) {
+    Unplace(c);
+    colliders_.Remove(c);
+}
+
+void PhysicsScene::MarkDirty(ColliderRecord& c) {
+    dirty_ = true;
+    if (c.dirty) return;
+    c.dirty = true;
+    dirtyColliders_.push_back(c.Self());
+}
+
+BodyRecord& PhysicsScene::Add(RigidBody& body) {
+    BodyRecord& b = bodies_.Add();
+    b.component = &body;
+    b.owner = &body.Owner();
+    b.serial = nextSerial_++;
+    MarkDirty(b);
+    // Colliders below that had no body (or an outer one) now belong to this one.
+    for (Collider* c : body.Owner().GetComponentsInChildren<Collider>())
+        if (ColliderRecord* record = ComponentLink::Record(*c)) MarkDirty(*record);
+    MarkJointsOf(nullptr, &body);
+    writeOrderDirty_ = true;
+    return b;
+}
+
+void PhysicsScene::Remove(BodyRecord& b) {
+    if (b.rb) {
+        ComponentLink::KeepMotion(*b.component, FromBt(b.rb->getLinearVelocity()),
+                                  FromBt(b.rb->getAngularVelocity()));
+    }
+    MarkJointsOf(&b, b.component);
+    // Its colliders go back to being static, or join a body further up.
+    for (auto* list : {&b.parts, &b.riders}) {
+        for (ColliderRecord* c : *list) {
+            c->inBody = false;
+            c->body = nullptr;
+            MarkDirty(*c);
+        }
+    }
+    if (b.rb) dynamics_->removeRigidBody(b.rb.get());
+    writeOrderDirty_ = true;
+    writeOrder_.clear();
+    bodies_.Remove(b);
+}
+
+void PhysicsScene::MarkDirty(BodyRecord& b) {
+    dirty_ = true;
+    writeOrderDirty_ = true;
+    if (b.dirty) return;
+    b.dirty = true;
+    dirtyBodies_.push_back(b.Self());
+}
+
+JointRecord& PhysicsScene::Add(Joint& joint) {
+    auto record = std::make_unique<JointRecord>();
+    record->joint = &joint;
+    JointRecord& j = *record;
+    joints_.push_back(std::move(record));
+    MarkDirty(j);
+    return j;
+}
+
+void PhysicsScene::Remove(JointRecord& j) {
+    RemoveConstraint(j);
+    std::erase_if(joints_, [&j](const auto& p) { return p.get() == &j; });
+}
+
+void PhysicsScene::MarkDirty(JointRecord& j) {
+    j.dirty = true;
+    jointsDirty_ = true;
+    dirty_ = true;
+}
+
+void PhysicsScene::MarkAllDirty() {
+    colliders_.ForEach([this](ColliderRecord& c) { MarkDirty(c); });
+    bodies_.ForEach([this](BodyRecord& b) { MarkDirty(b); });
+}
+
+// ---------------------------------------------------------------------------------------
+// Rebuilding
+
+void PhysicsScene::Prepare() {
+    // Placing colliders dirties bodies, and rebuilding bodies dirties joints: one round
+    // settles everything unless a rebuild itself finds more (a bounded few).
+    for (int round = 0; dirty_ && round < 8; ++round) {
+        dirty_ = false;
+        std::vector<Handle> colliders;
+        colliders.swap(dirtyColliders_);
+        for (Handle h : colliders) {
+            if (ColliderRecord* c = colliders_.Find(h)) {
+                c->dirty = false;
+                Place(*c);
+            }
+        }
+        std::vector<Handle> bodies;
+        bodies.swap(dirtyBodies_);
+        for (Handle h : bodies) {
+            if (BodyRecord* b = bodies_.Find(h)) {
+                b->dirty = false;
+                RebuildBody(*b);
+            }
+        }
+        if (jointsDirty_) {
+            jointsDirty_ = false;
+            for (auto& j : joints_) {
+                if (!j->dirty) continue;
+                j->dirty = false;
+                RebuildJoint(*j);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Transforms moved by code
+
+void PhysicsScene::SyncTransforms() {
+    Prepare();
+    bodies_.ForEach([this](BodyRecord& b) { SyncBody(b); });
+    colliders_.ForEach([this](ColliderRecord& c) { SyncCollider(c); });
+    Prepare();
+}
+
+void PhysicsScene::SyncBody(BodyRecord& b) {
+    if (!b.rb) return;
+    const Transform& t = b.owner->GetTransform();
+    const uint64_t version = t.WorldVersion();
+    if (version != b.seenVersion) {
+        b.seenVersion = version;
+        // A new parent may change the order poses are written in.
+        if (Depth(t) != b.depth) writeOrderDirty_ = true;
+        const btTransform pose = ObjectPose(t) * b.principal;
+        b.rb->setWorldTransform(pose);
+        if (b.kinematic) {
+            b.motion->target = pose;
+        } else {
+            // A teleport: the body keeps its velocity.
+            b.rb->setInterpolationWorldTransform(pose);
+            b.rb->updateInertiaTensor();
+            b.rb->activate(true);
+        }
+        dynamics_->updateSingleAabb(b.rb.get());
+    }
+    if (b.kinematic && b.hasMoveTarget)
+        b.motion->target = Pose(b.movePosition, b.moveRotation) * b.principal;
+}
+
+void PhysicsScene::SyncCollider(ColliderRecord& c) {
+    const SceneObject& object = *c.owner;
+    if (object.Layer() != c.layer) {
+        MarkDirty(c);
+        return;
+    }
+    const Transform& t = object.GetTransform();
+    const uint64_t version = t.WorldVersion();
+    if (version == c.seenVersion) return;
+    c.seenVersion = version;
+    // A new scale needs a new shape, and a new parent may mean a new body.
+    if (!SameScale(t.LossyScale(), c.scale) || ResolveBody(*c.collider) != c.body) {
+        MarkDirty(c);
+        return;
+    }
+    const WorldShape shape = MakeWorldShape(c.collider->LocalShape(), t);
+    if (c.object) {
+        if (!c.trigger) WakeBodiesAround(*c.object);  // where it was
+        c.object->setWorldTransform(Pose(shape.center, shape.rotation));
+        dynamics_->updateSingleAabb(c.object.get());
+        KeepAwakeThisStep(*c.object);
+        if (!c.trigger) WakeBodiesAround(*c.object);  // where it is
+        return;
+    }
+    if (c.inBody && c.body) {
+        // A part moved relative to its body: the body's shape is rebuilt.
+        const btTransform local = PartPose(c, shape, ObjectPose(c.body->owner->GetTransform()));
+        const btTransform& old = c.localPose;
+        if ((local.getOrigin() - old.getOrigin()).length2() > 1e-10f ||
+            (local.getRotation() - old.getRotation()).length2() > 1e-10f)
+            MarkDirty(c);
+    }
+}
+
+// Static objects rest (sleep) between the steps in which code moves them: Bullet then
+// skips the pairs of two resting objects and keeps their last contacts, so a static
+// trigger overlapping a static collider keeps reporting Stayed at no cost.
+void PhysicsScene::KeepAwakeThisStep(btCollisionObject& object) {
+    if (object.getActivationState() == ACTIVE_TAG) return;
+    object.forceActivationState(ACTIVE_TAG);
+    awakeStatics_.push_back(&object);
+}
+
+void PhysicsScene::RestMovedStatics() {
+    for (btCollisionObject* object : awakeStatics_) object->forceActivationState(ISLAND_SLEEPING);
+    awakeStatics_.clear();
+}
+
+// Bodies asleep on a static collider that moves or goes away must notice.
+void PhysicsScene::WakeBodiesAround(btCollisionObject& object) {
+    struct Waker final : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (btRigidBody* rb = btRigidBody::upcast(other);
+                rb && !rb->isStaticOrKinematicObject())
+                rb->activate(true);
+            return true;
+        }
+    } waker;
+    btVector3 min, max;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), min, max);
+    const btVector3 slack(0.05f, 0.05f, 0.05f);
+    broadphase_->aabbTest(min - slack, max + slack, waker);
+}
+
+// ---------------------------------------------------------------------------------------
+// The step
+
+void PhysicsScene::Step(float seconds) {
+    SyncTransforms();
+    RecordPreStepState();
+    // One step of exactly the given length: no substeps, no interpolation, nothing
+    // carried over between calls, so the same inputs give the same poses.
+    dynamics_->stepSimulation(seconds, 0, seconds);
+    RestMovedStatics();
+    WriteBack();
+    // Triggers riding on bodies follow them now, so queries until the next step agree.
+    SyncTransforms();
+    contacts_.Gather(*dispatcher_);
+    contacts_.Deliver(*this);
+}
+
+void PhysicsScene::RecordPreStepState() {
+    bodies_.ForEach([](BodyRecord& b) {
+        if (!b.rb) return;
+        b.preVelocity = b.rb->getLinearVelocity();
+        b.preAngularVelocity = b.rb->getAngularVelocity();
+        b.preCenter = b.rb->getCenterOfMassPosition();
+    });
+}
+
+void PhysicsScene::SortWriteOrder() {
+    writeOrder_.clear();
+    bodies_.ForEach([this](BodyRecord& b) {
+        if (!b.rb) return;
+        b.depth = Depth(b.component->GetTransform());
+        writeOrder_.push_back(&b);
+    });
+    // Parents first: writing a parent moves its children, whose own poses come after.
+    std::sort(writeOrder_.begin(), writeOrder_.end(), [](const BodyRecord* x, const BodyRecord* y) {
+        return x->depth != y->depth ? x->depth < y->depth : x->serial < y->serial;
+    });
+    writeOrderDirty_ = false;
+}
+
+void PhysicsScene::WriteBack() {
+    if (writeOrderDirty_) SortWriteOrder();
+    for (BodyRecord* b : writeOrder_) {
+        Transform& t = b->owner->GetTransform();
+        bool written = false;
+        if (b->kinematic) {
+            if (b->hasMoveTarget) {
+                t.SetPositionAndRotation(b->movePosition, b->moveRotation);
+                b->hasMoveTarget = false;
+                written = true;
+            }
+        } else if (b->rb->isActive() || t.WorldVersion() != b->seenVersion) {
+            // The second case: a body asleep under a parent body that just moved it.
+            const btTransform pose = b->rb->getWorldTransform() * b->principal.inverse();
+            t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+            written = true;
+        }
+        if (!written) continue;
+        b->seenVersion = t.WorldVersion();
+        for (ColliderRecord* part : b->parts)
+            part->seenVersion = part->owner->GetTransform().WorldVersion();
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+
+PhysicsStats PhysicsScene::Stats() const {
+    PhysicsStats stats;
+    bodies_.ForEach([&stats](const BodyRecord& b) { stats.bodies += b.rb ? 1 : 0; });
+    stats.colliders = colliders_.Count();
+    stats.touchingPairs = contacts_.TouchingPairs();
+    for (const auto& j : joints_) stats.joints += j->constraint ? 1 : 0;
+    return stats;
+}
+
+BodyRecord* PhysicsScene::OwnBody(const SceneObject& object) {
+    for (const auto& component : object.Components())
+        if (auto* body = dynamic_cast<const RigidBody*>(component.get()))
+            if (BodyRecord* record = ComponentLink::Record(*body)) return record;
+    return nullptr;
+}
+
+BodyRecord* PhysicsScene::ResolveBody(const Collider& collider) const {
+    for (const Transform* t = &collider.GetTransform(); t; t = t->Parent())
+        if (BodyRecord* b = OwnBody(t->Owner())) return b;
+    return nullptr;
+}
+
+void PhysicsScene::PrepareForQuery() {
+    if (settings_.autoSyncTransforms)
+        SyncTransforms();
+    else
+        Prepare();
+}
+
+}  // namespace engine::physics_detail

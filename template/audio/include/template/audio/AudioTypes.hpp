@@ -1,0 +1,10 @@
+#pragma once
+/// Registers the described types of template/audio: sound settings and references.
+
+namespace engine {
+class TypeRegistry;
+}
+
+namespace Mirefold {
+void RegisterTemplateAudioTypes(engine::TypeRegistry& registry);
+}

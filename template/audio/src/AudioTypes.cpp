@@ -1,0 +1,15 @@
+#include "template/audio/AudioTypes.hpp"
+
+#include "engine/core/TypeRegistry.hpp"
+#include "template/audio/MixerVolumeControl.hpp"
+#include "template/audio/ReferentialSound.hpp"
+
+namespace Mirefold {
+
+void RegisterTemplateAudioTypes(engine::TypeRegistry& registry) {
+    registry.Add<MixerVolumeControl>();
+    registry.Add<ReferentialSoundClip>();
+    registry.Add<ReferentialAudioSource>();
+}
+
+}  // namespace Mirefold

@@ -1,0 +1,26 @@
+#include "template/services/ServicesTypes.hpp"
+
+#include "engine/core/TypeRegistry.hpp"
+#include "template/services/AnalyticsClients.hpp"
+#include "template/services/AnalyticsManager.hpp"
+#include "template/services/AnalyticsServices.hpp"
+#include "template/services/StateBasedAnalyticsEmitter.hpp"
+
+namespace Mirefold::Analytics {
+
+void RegisterServicesTypes(engine::TypeRegistry& registry) {
+    registry.Add<AnalyticsManager>();
+    registry.Add<AnalyticsService>();
+    registry.Add<AdjustAnalyticsService>();
+    registry.Add<AppMetricaAnalyticsService>();
+    registry.Add<AppsflyerAnalyticsService>();
+    registry.Add<FacebookAnalyticsService>();
+    registry.Add<FlurryAnalyticsService>();
+    registry.Add<GameAnalyticsService>();
+    registry.Add<EngineAnalyticsService>();
+    registry.Add<StateBasedAnalyticsEmitter>();
+    registry.Add<FacebookClientDriver>();
+    registry.Add<AdjustClient>();
+}
+
+}  // namespace Mirefold::Analytics

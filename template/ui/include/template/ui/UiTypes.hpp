@@ -1,0 +1,10 @@
+#pragma once
+/// Registers the described types of template/ui: the visibility controllers.
+
+namespace engine {
+class TypeRegistry;
+}
+
+namespace Mirefold {
+void RegisterTemplateUiTypes(engine::TypeRegistry& registry);
+}

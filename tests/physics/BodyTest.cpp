@@ -1,0 +1,253 @@
+#include <gmock/gmock.h>
+
+#include "PhysicsFixture.hpp"
+
+namespace engine::testing {
+namespace {
+
+class BodyTest : public PhysicsFixture {
+protected:
+    // A 2 kg ball of radius 0.5 in empty space, no gravity and no drag.
+    RigidBody& FreeBall(Vector3 at = {}) {
+        SceneObject& ball = At("Ball", at);
+        Sphere(ball, 0.5f);
+        RigidBody& body = Body(ball, false);
+        body.SetMass(2.0f);
+        body.SetAngularDrag(0);
+        return body;
+    }
+};
+
+constexpr float kDt = 0.02f;
+
+void ExpectNear(Vector3 actual, Vector3 expected, float tolerance, const std::string& what = {}) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
+    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
+    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
+}
+
+// Mass 2 kg, inertia of a solid ball 2/5 m r² = 0.2 kg·m², one step of 0.02 s.
+struct ForceCase {
+    const char* name;
+    ForceMode mode;
+    float expectedSpeed;  // from 10 N (or N·s, m/s², m/s) along x
+    float expectedSpin;   // from 1 N·m (or ...) about y
+};
+
+class ForceModeTest : public BodyTest, public ::testing::WithParamInterface<ForceCase> {};
+
+TEST_P(ForceModeTest, OneStepGivesTheHandComputedVelocity) {
+    RigidBody& body = FreeBall();
+    body.AddForce({10, 0, 0}, GetParam().mode);
+    body.AddTorque({0, 1, 0}, GetParam().mode);
+    StepPhysics();
+    ExpectNear(body.Velocity(), {GetParam().expectedSpeed, 0, 0}, 1e-4f, "linear");
+    ExpectNear(body.AngularVelocity(), {0, GetParam().expectedSpin, 0}, 1e-4f, "angular");
+    ExpectNear(body.Position(), {GetParam().expectedSpeed * kStep, 0, 0}, 1e-5f,
+               "moved one step at that speed");
+
+    // Forces last one step; velocity changes stay.
+    StepPhysics();
+    ExpectNear(body.Velocity(), {GetParam().expectedSpeed, 0, 0}, 1e-4f,
+               "nothing more the next step");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ForceModeTest,
+    ::testing::Values(ForceCase{"Force", ForceMode::Force, 10.0f / 2 * kDt, 1.0f / 0.2f * kDt},
+                      ForceCase{"Acceleration", ForceMode::Acceleration, 10.0f * kDt, kDt},
+                      ForceCase{"Impulse", ForceMode::Impulse, 10.0f / 2, 1.0f / 0.2f},
+                      ForceCase{"VelocityChange", ForceMode::VelocityChange, 10.0f, 1.0f}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(BodyTest, ForceAtAPointOffTheCenterAlsoTurnsTheBody) {
+    RigidBody& body = FreeBall();
+    // 1 N·s at 0.5 m above the center, along x: spin about z of -(0.5 · 1) / 0.2.
+    body.AddForceAtPosition({1, 0, 0}, {0, 0.5f, 0}, ForceMode::Impulse);
+    ExpectNear(body.Velocity(), {0.5f, 0, 0}, 1e-5f);
+    ExpectNear(body.AngularVelocity(), {0, 0, -2.5f}, 1e-4f);
+}
+
+TEST_F(BodyTest, GravityPullsUnlessTurnedOffAndChangesAtRunTime) {
+    RigidBody& falling = FreeBall({0, 10, 0});
+    falling.SetUseGravity(true);
+    RigidBody& floating = FreeBall({5, 10, 0});
+    StepPhysics();
+    ExpectNear(falling.Velocity(), {0, -9.81f * kStep, 0}, 1e-5f);
+    ExpectNear(floating.Velocity(), {}, 0);
+    StepPhysics(49);
+    EXPECT_EQ(floating.Position().y, 10.0f);
+
+    physics.SetGravity({0, 0, 0});
+    const Vector3 before = falling.Velocity();
+    StepPhysics(10);
+    ExpectNear(falling.Velocity(), before, 1e-5f);
+}
+
+TEST_F(BodyTest, FrozenAxesNeitherMoveNorTurn) {
+    RigidBody& body = FreeBall();
+    body.SetConstraints(kFreezePositionX | kFreezeRotation);
+    body.AddForce({10, 10, 0}, ForceMode::VelocityChange);
+    body.AddTorque({1, 1, 1}, ForceMode::VelocityChange);
+    StepPhysics(5);
+    EXPECT_EQ(body.Position().x, 0.0f);
+    EXPECT_GT(body.Position().y, 0.5f);
+    ExpectNear(body.AngularVelocity(), {}, 0);
+}
+
+TEST_F(BodyTest, CollidersBecomeOneCompoundBodyWhenABodyIsAddedAtRunTime) {
+    Floor();
+    SceneObject& crate = At("Crate", {0, 3, 0});
+    SceneObject& left = At("Left", {-1, 3, 0}, &crate.GetTransform());
+    SceneObject& right = At("Right", {1, 3, 0}, &crate.GetTransform());
+    auto& leftBox = Box(left);
+    Box(right);
+    StepPhysics(20);
+    EXPECT_EQ(crate.GetTransform().Position().y, 3.0f) << "static without a body";
+
+    RigidBody& body = crate.AddComponent<RigidBody>();
+    EXPECT_EQ(leftBox.AttachedRigidBody(), &body);
+    StepSeconds(2.0f, kStep);
+    EXPECT_NEAR(crate.GetTransform().Position().y, 0.5f, 0.02f) << "fell and rests on both boxes";
+    EXPECT_NEAR(right.GetTransform().Position().y, 0.5f, 0.02f) << "children follow the body";
+    EXPECT_NEAR(crate.GetTransform().Rotation().w, 1.0f, 1e-3f)
+        << "level: the mass is shared between the parts";
+    EXPECT_EQ(physics.Stats().bodies, 1);
+
+    // A third part added at run time, on top: the body rebuilds and stays standing on the two.
+    SceneObject& top = At("Top", {0, 1.5f, 0}, &crate.GetTransform());
+    Box(top);
+    StepSeconds(1.0f, kStep);
+    EXPECT_NEAR(top.GetTransform().Position().y, 1.5f, 0.03f);
+
+    // Without the body the parts are static again, and stay where they came to rest.
+    GetWorld().Destroy(body);
+    StepPhysics();
+    EXPECT_EQ(leftBox.AttachedRigidBody(), nullptr);
+    EXPECT_EQ(physics.Stats().bodies, 0);
+    const Vector3 rested = crate.GetTransform().Position();
+    StepPhysics(20);
+    EXPECT_TRUE(Vector3::ExactlyEqual(crate.GetTransform().Position(), rested));
+    auto hit = physics.CastRay(Ray({1, 5, 0}, Vector3::Down()));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->collider->Owner(), &right);
+}
+
+TEST_F(BodyTest, AColliderMovedUnderABodyJoinsItAndLeavesItWhenMovedOut) {
+    SceneObject& cart = At("Cart", {0, 10, 0});
+    Box(cart);
+    RigidBody& body = Body(cart, false);
+    SceneObject& crate = At("Crate", {5, 0, 0});
+    auto& box = Box(crate);
+    StepPhysics();
+    EXPECT_EQ(box.AttachedRigidBody(), nullptr);
+
+    crate.GetTransform().SetParent(&cart.GetTransform());
+    EXPECT_EQ(box.AttachedRigidBody(), &body);
+    body.SetVelocity({0, -1, 0});
+    StepPhysics(10);
+    EXPECT_NEAR(crate.GetTransform().Position().y, -10 * kDt, 1e-4f)
+        << "it rides with the body now";
+    auto hit = physics.CastRay(Ray({5, 5, 0}, Vector3::Down()));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, &box);
+
+    crate.GetTransform().SetParent(nullptr);
+    StepPhysics(10);
+    EXPECT_NEAR(crate.GetTransform().Position().y, -10 * kDt, 1e-4f) << "static again";
+}
+
+TEST_F(BodyTest, KinematicBodyCarriedByAMovingParentPushesWhatRestsOnIt) {
+    Floor();
+    SceneObject& rig = At("Rig", {0, 0.5f, 0});
+    SceneObject& platform = At("Platform", {0, 0.5f, 0}, &rig.GetTransform());
+    Box(platform, {4, 0.2f, 4});
+    platform.AddComponent<RigidBody>().SetKinematic(true);
+    SceneObject& crate = At("Crate", {0, 0.85f, 0});
+    Box(crate, {0.5f, 0.5f, 0.5f});
+    Body(crate);
+    StepSeconds(0.5f, kStep);
+
+    for (int i = 0; i < 100; ++i) {
+        rig.GetTransform().Translate({0.02f, 0, 0});  // 1 m/s
+        StepPhysics();
+    }
+    auto hit = physics.CastRay(Ray({3.5f, 5, 0}, Vector3::Down()));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->collider->Owner(), &platform) << "the body went where its parent took it";
+    EXPECT_NEAR(hit->point.y, 0.6f, 1e-4f);
+    EXPECT_GT(crate.GetTransform().Position().x, 1.5f) << "friction carried the crate along";
+    EXPECT_NEAR(crate.GetTransform().Position().y, 0.85f, 0.02f);
+}
+
+TEST_F(BodyTest, MovePositionMovesAKinematicBodyDuringTheStep) {
+    SceneObject& mover = At("Mover", {0, 0, 0});
+    Box(mover);
+    RigidBody& body = Body(mover, false);
+    body.SetKinematic(true);
+    StepPhysics();
+    body.MovePosition({1, 0, 0});
+    EXPECT_EQ(mover.GetTransform().Position().x, 0.0f) << "not before the step";
+    StepPhysics();
+    EXPECT_EQ(mover.GetTransform().Position().x, 1.0f);
+    ExpectNear(body.Velocity(), {1.0f / kStep, 0, 0}, 1e-2f);
+}
+
+TEST_F(BodyTest, TransformSetByCodeTeleportsADynamicBodyAndKeepsItsVelocity) {
+    RigidBody& body = FreeBall();
+    body.SetVelocity({1, 0, 0});
+    StepPhysics();
+    body.GetTransform().SetPosition({10, 0, 0});
+    StepPhysics();
+    ExpectNear(body.Position(), {10 + kStep, 0, 0}, 1e-5f);
+    ExpectNear(body.Velocity(), {1, 0, 0}, 1e-5f);
+}
+
+TEST_F(BodyTest, ABodyWithoutCollidersStillFalls) {
+    SceneObject& o = At("Empty", {0, 10, 0});
+    RigidBody& body = Body(o);
+    StepPhysics(10);
+    EXPECT_LT(o.GetTransform().Position().y, 10.0f);
+    EXPECT_LT(body.Velocity().y, 0.0f);
+}
+
+TEST_F(BodyTest, SleepingBodiesStayPutUntilWoken) {
+    RigidBody& body = FreeBall({0, 10, 0});
+    body.SetUseGravity(true);
+    StepPhysics();
+    body.Sleep();
+    EXPECT_TRUE(body.IsSleeping());
+    const Vector3 asleep = body.Position();
+    StepPhysics(10);
+    EXPECT_TRUE(Vector3::ExactlyEqual(body.Position(), asleep));
+    body.WakeUp();
+    StepPhysics(10);
+    EXPECT_LT(body.Position().y, asleep.y);
+}
+
+TEST_F(BodyTest, SettingsThatMakeNoSenseAreRefusedWithAnError) {
+    RigidBody& body = FreeBall();
+    body.SetMass(-1);
+    body.SetDrag(-2);
+    body.SetConstraints(1 << 9);
+    EXPECT_EQ(body.Mass(), 2.0f);
+    EXPECT_EQ(body.Drag(), 0.0f);
+    EXPECT_EQ(body.Constraints(), kFreezeNone);
+    EXPECT_EQ(log.Count(LogLevel::Error, "RigidBody on 'Ball'"), 3);
+
+    SceneObject& second = At("Twice", {});
+    second.AddComponent<RigidBody>();
+    second.AddComponent<RigidBody>();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "'Twice' already has a RigidBody"));
+}
+
+TEST_F(BodyTest, DragSlowsABodyExponentially) {
+    RigidBody& body = FreeBall();
+    body.SetDrag(1.0f);
+    body.SetVelocity({10, 0, 0});
+    StepSeconds(1.0f, kStep);
+    EXPECT_NEAR(body.Velocity().x, 10.0f * std::exp(-1.0f), 1e-3f);
+}
+
+}  // namespace
+}  // namespace engine::testing
