@@ -1,0 +1,102 @@
+#include "Runtime.hpp"
+
+#include "SampleLevel.hpp"
+#include "engine/animation/Animation.hpp"
+#include "engine/audio/Audio.hpp"
+#include "engine/core/Resources.hpp"
+#include "engine/data/Data.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/platform/Platform.hpp"
+#include "engine/render/Render.hpp"
+#include "engine/ui/Ui.hpp"
+#include "template/TemplateTypes.hpp"
+#include "template/flow/PlayerPrefPersistent.hpp"
+#include "template/services/AnalyticsOutbox.hpp"
+#include "template/utils/InternalLogger.hpp"
+#include "template/utils/ListExt.hpp"
+
+#include <cstdlib>
+
+namespace app {
+
+void RegisterAllTypes(engine::TypeRegistry& registry) {
+    engine::RegisterCoreTypes(registry);
+    engine::RegisterDataTypes(registry);
+    engine::RegisterPhysicsTypes(registry);
+    engine::RegisterAnimationTypes(registry);
+    engine::RegisterRenderTypes(registry);
+    engine::RegisterUiTypes(registry);
+    engine::RegisterAudioTypes(registry);
+    engine::RegisterInputTypes(registry);
+    engine::RegisterPlatformTypes(registry);
+    Mirefold::RegisterTemplateTypes(registry);
+    RegisterSampleTypes(registry);
+}
+
+std::filesystem::path FindAssetsRoot() {
+    if (const char* env = std::getenv("WHIRLRUN_ASSETS"); env && *env) return env;
+    if (std::filesystem::is_directory("assets")) return std::filesystem::absolute("assets");
+    return WHIRLRUN_SOURCE_ASSETS;
+}
+
+Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), world_(engine::WorldSettings{0.02f, options_.seed}) {
+    RegisterAllTypes(types_);
+    engine::ProjectSettings settings;
+    const std::filesystem::path settingsFile = options_.assetsRoot / engine::AssetDatabase::kSettingsFile;
+    if (std::filesystem::exists(settingsFile)) {
+        std::vector<std::string> problems;
+        if (!engine::LoadProjectSettings(settingsFile, settings, &problems)) {
+            for (const std::string& p : problems) engine::Log::Error("settings", p);
+            settings = {};
+        }
+    }
+    world_.SetFixedDeltaTime(settings.fixedDeltaTime);
+    assets_ = std::make_unique<engine::AssetDatabase>(options_.assetsRoot, types_, settings);
+    engine::Resources::SetProvider([this](std::string_view path, const engine::TypeDescription& type) {
+        return assets_->LoadResource(path, type);
+    });
+    store_ = engine::PersistentStore::Open(engine::StoreFileIn(options_.dataDir));
+    Mirefold::PlayerPrefPersistent::UseStore(store_.get());
+    Mirefold::Analytics::AnalyticsOutbox::SetFolder(options_.dataDir / "analytics");
+    Mirefold::ListExt::Seed(options_.seed);
+
+    engine::ApplicationSettings app;
+    app.backend = options_.backend;
+    app.headlessDelta = settings.headlessFrameDelta;
+    application_ = std::make_unique<engine::Application>(world_, app);
+}
+
+Runtime::~Runtime() {
+    application_.reset();
+    Mirefold::PlayerPrefPersistent::UseStore(nullptr);
+    engine::Resources::SetProvider({});
+    Mirefold::InternalLoggerSetting::ResetInstance();
+}
+
+bool Runtime::Initialize() {
+    const engine::ProjectSettings& project = assets_->Settings();
+    engine::PhysicsSettings physics;
+    physics.gravity = project.gravity;
+    for (int i = 0; i < engine::ProjectSettings::kLayerCount; ++i) {
+        if (!project.layerNames[static_cast<size_t>(i)].empty())
+            physics.layerNames[static_cast<size_t>(i)] = project.layerNames[static_cast<size_t>(i)];
+        physics.collisionMatrix[static_cast<size_t>(i)] = project.collisionMasks[static_cast<size_t>(i)];
+    }
+    world_.AddModule<engine::PhysicsWorld>(physics);
+    world_.AddModule<engine::AnimationSystem>();
+    engine::AudioSystemOptions audio;
+    audio.forceNullBackend = options_.backend == engine::ApplicationBackend::Headless;
+    audio.assetsRoot = options_.assetsRoot;
+    world_.AddModule<engine::AudioSystem>(world_, audio);
+    if (!application_->Initialize()) return false;
+    // After the application: the interface then sees this frame's pointer.
+    world_.AddModule<engine::UiSystem>(world_);
+    return true;
+}
+
+bool Runtime::LoadScene(const std::string& name) {
+    return engine::LoadScene(world_, *assets_, "scenes/" + name) != nullptr;
+}
+
+}  // namespace app
