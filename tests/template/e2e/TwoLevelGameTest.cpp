@@ -50,16 +50,20 @@ private:
     }
 };
 
+void RegisterTestGameTypes(engine::TypeRegistry& types) {
+    engine::RegisterCoreTypes(types);
+    engine::RegisterDataTypes(types);
+    engine::RegisterAnimationTypes(types);
+    engine::RegisterAudioTypes(types);
+    engine::RegisterUiTypes(types);
+    RegisterTemplateTypes(types);
+    types.Add<TimedLevel>();
+}
+
 // One run of the game: what the executable sets up before the first frame.
 struct GameRun {
     explicit GameRun(const std::filesystem::path& dataDir) {
-        engine::RegisterCoreTypes(types);
-        engine::RegisterDataTypes(types);
-        engine::RegisterAnimationTypes(types);
-        engine::RegisterAudioTypes(types);
-        engine::RegisterUiTypes(types);
-        RegisterTemplateTypes(types);
-        types.Add<TimedLevel>();
+        RegisterTestGameTypes(types);
         assets = std::make_unique<engine::AssetDatabase>(E2E_ASSETS_DIR, types);
         engine::Resources::SetProvider([this](std::string_view path, const engine::TypeDescription& type) {
             return assets->LoadResource(path, type);
@@ -177,13 +181,7 @@ TEST_F(TwoLevelGameTest, PlaysThroughBothLevelsAndResumesAfterARestart) {
 
 TEST_F(TwoLevelGameTest, TheShippedTestDataValidates) {
     engine::TypeRegistry types;
-    engine::RegisterCoreTypes(types);
-    engine::RegisterDataTypes(types);
-    engine::RegisterAnimationTypes(types);
-    engine::RegisterAudioTypes(types);
-    engine::RegisterUiTypes(types);
-    RegisterTemplateTypes(types);
-    types.Add<TimedLevel>();
+    RegisterTestGameTypes(types);
     EXPECT_THAT(engine::ValidateAssets(E2E_ASSETS_DIR, {}, types), ::testing::IsEmpty());
 }
 
