@@ -31,12 +31,13 @@ public:
             if (!Frame()) return false;
         return true;
     }
+    // While a recording is replayed the bot only keeps its pace: the taps come from the
+    // recording, frame for frame.
     void Tap(engine::Vector2 at) {
-        engine::Input* input = engine::Input::Find(runtime_.GetWorld());
-        if (!pushInput_ || !input) return;
-        input->PushPress(at);
+        engine::Input* input = pushInput_ ? engine::Input::Find(runtime_.GetWorld()) : nullptr;
+        if (input) input->PushPress(at);
         Frame();
-        input->PushRelease(at);
+        if (input) input->PushRelease(at);
         Frame();
     }
     engine::Vector2 ScreenCenter() {

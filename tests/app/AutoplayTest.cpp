@@ -2,6 +2,7 @@
 
 #include "Autoplay.hpp"
 #include "Runtime.hpp"
+#include "engine/input/Input.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,26 @@ protected:
                                     ("whirlrun-autoplay-" + std::to_string(std::random_device{}()));
     void TearDown() override { std::filesystem::remove_all(dataDir); }
 
-    std::vector<LevelReport> Play(int count, std::string& output) {
+    enum class Input { Bot, Idle, Record, Replay };
+
+    std::vector<LevelReport> Play(int count, std::string& output, Input mode = Input::Bot) {
         RuntimeOptions options;
         options.assetsRoot = FindAssetsRoot();
         options.dataDir = dataDir;
         Runtime runtime(options);
         EXPECT_TRUE(runtime.Initialize());
+        const std::string recording = (dataDir / "run.input").string();
+        engine::Input& input = engine::Input::For(runtime.GetWorld());
+        if (mode == Input::Record) {
+            EXPECT_TRUE(input.StartRecording(recording, options.seed));
+        }
+        if (mode == Input::Replay) {
+            EXPECT_TRUE(input.StartReplay(recording));
+        }
         EXPECT_TRUE(runtime.LoadScene("Main"));
         AutoplayOptions autoplay;
         autoplay.count = count;
+        autoplay.pushInput = mode == Input::Bot || mode == Input::Record;
         std::ostringstream out;
         auto reports = Autoplay(runtime, autoplay, out);
         output = out.str();
@@ -54,6 +66,25 @@ TEST_F(AutoplayTest, TheSameSeedPlaysTheSameRun) {
     std::filesystem::remove_all(dataDir);
     Play(2, b);
     EXPECT_EQ(a, b);
+}
+
+TEST_F(AutoplayTest, AnIdlePlayerLoses) {
+    std::string output;
+    const auto reports = Play(1, output, Input::Idle);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].result, "DEFEAT");
+}
+
+TEST_F(AutoplayTest, AReplayOfARecordingReproducesTheRun) {
+    std::string recorded, replayed;
+    const auto original = Play(2, recorded, Input::Record);
+    std::filesystem::remove(dataDir / "store.sqlite3");  // the replay starts from the same progress
+    std::filesystem::remove(dataDir / "store.sqlite3-wal");
+    std::filesystem::remove(dataDir / "store.sqlite3-shm");
+    const auto replay = Play(2, replayed, Input::Replay);
+    EXPECT_EQ(recorded, replayed);
+    ASSERT_EQ(replay.size(), 2u);
+    EXPECT_EQ(replay[1].result, "VICTORY");
 }
 
 }  // namespace
