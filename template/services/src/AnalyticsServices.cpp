@@ -52,7 +52,7 @@ void AppsflyerAnalyticsService::Describe(engine::TypeBuilder<AppsflyerAnalyticsS
 }
 
 void FacebookAnalyticsService::Describe(engine::TypeBuilder<FacebookAnalyticsService>& t) {
-    OptionalDependencyAttribute("Facebook.Unity.FB", "Mirefold_FB").ApplyTo(t);
+    OptionalDependencyAttribute("Facebook.AppEvents.FB", "Mirefold_FB").ApplyTo(t);
 }
 
 void FacebookAnalyticsService::OnCreate() {

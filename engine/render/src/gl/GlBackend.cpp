@@ -148,8 +148,8 @@ bool GlBackend::Initialize(const GpuRendererOptions& options) {
     lit_ = BuildProgram("lit", kLitVertex, kLitFragment, desktop_);
     depth_ = BuildProgram("depth", kDepthVertex, kDepthFragment, desktop_);
     sky_ = BuildProgram("sky", kSkyVertex, kSkyFragment, desktop_);
-    particle_ = BuildProgram("particle", kParticleVertex, kParticleFragment, desktop_);
-    sprite_ = BuildProgram("sprite", kSpriteVertex, kSpriteFragment, desktop_);
+    particle_ = BuildProgram("particle", kParticleVertex, kTintedTextureFragment, desktop_);
+    sprite_ = BuildProgram("sprite", kSpriteVertex, kTintedTextureFragment, desktop_);
     if (!lit_ || !depth_ || !sky_ || !particle_ || !sprite_) return false;
 
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };

@@ -210,7 +210,8 @@ void main() {
 }
 )";
 
-const char* const kParticleFragment = R"(
+// Particles and sprites both draw a texture tinted by a per-vertex colour.
+const char* const kTintedTextureFragment = R"(
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTexture;
@@ -230,14 +231,6 @@ void main() {
     vColor = aColor;
     gl_Position = uMatrix * vec4(aPosition, 1.0);
 }
-)";
-
-const char* const kSpriteFragment = R"(
-in vec2 vUV;
-in vec4 vColor;
-uniform sampler2D uTexture;
-out vec4 outColor;
-void main() { outColor = vColor * texture(uTexture, vUV); }
 )";
 
 }  // namespace engine::gl

@@ -24,8 +24,7 @@ extern const char* const kDepthFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kParticleVertex;
-extern const char* const kParticleFragment;
+extern const char* const kTintedTextureFragment;  // particles and sprites
 extern const char* const kSpriteVertex;
-extern const char* const kSpriteFragment;
 
 }  // namespace engine::gl
