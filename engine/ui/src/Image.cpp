@@ -8,7 +8,8 @@ namespace engine {
 
 void Image::Describe(TypeBuilder<Image>& t) {
     t.Field("sprite", &Image::sprite, "built-in shape; None is plain colour");
-    t.Field("type", &Image::type);
+    // "type" names the component in data files, so the field goes by another name there.
+    t.Field("imageType", &Image::type, "Simple, Sliced or Filled");
     t.Field("fillMethod", &Image::fillMethod);
     t.Field("fillOrigin", &Image::fillOrigin);
     t.Field("fillAmount", &Image::fillAmount, "0..1");
