@@ -3,7 +3,8 @@
 #include "Runtime.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/ui/RectTransform.hpp"
-#include "template/flow/StateDrivenComponents.hpp"
+#include "template/flow/GameOverUI.hpp"
+#include "template/flow/StateGameController.hpp"
 
 #include <fmt/format.h>
 

@@ -429,6 +429,7 @@ void World::OnRoutineWait(RoutineTask& task, std::coroutine_handle<> leaf, Routi
     task.leaf = leaf;
     if (wait.kind == RoutineWait::Kind::GameSeconds) wait.until += time_.time;
     if (wait.kind == RoutineWait::Kind::RealSeconds) wait.until += time_.realTime;
+    if (wait.kind == RoutineWait::Kind::EndOfFrame) endOfFrameQueue_.push_back({task.slot, task.generation});
     task.wait = std::move(wait);
     task.waitFrame = time_.frameCount;
 }
@@ -491,31 +492,36 @@ size_t World::RunningRoutineCount() const {
 }
 
 void World::RunRoutines(bool endOfFrame) {
-    const uint64_t frame = time_.frameCount;
+    if (endOfFrame) {
+        // Only the tasks queued for it; those that wait again go into the next frame's queue.
+        endOfFrameScratch_.clear();
+        endOfFrameScratch_.swap(endOfFrameQueue_);
+        for (TaskRef ref : endOfFrameScratch_) {
+            RoutineTask* task = Task(ref);
+            if (task && !task->running && task->wait.kind == RoutineWait::Kind::EndOfFrame) ResumeTask(*task);
+        }
+        return;
+    }
     dueScratch_.clear();
+    const uint64_t frame = time_.frameCount;
     for (TaskRef ref : taskOrder_) {
         RoutineTask* task = Task(ref);
-        if (!task || task->running) continue;
+        if (!task || task->running || task->waitFrame >= frame) continue;
         const RoutineWait& w = task->wait;
         bool due = false;
-        if (endOfFrame) {
-            due = w.kind == RoutineWait::Kind::EndOfFrame;
-        } else if (task->waitFrame < frame) {
-            switch (w.kind) {
-                case RoutineWait::Kind::NextFrame: due = true; break;
-                case RoutineWait::Kind::GameSeconds: due = time_.time + kTimeEpsilon >= w.until; break;
-                case RoutineWait::Kind::RealSeconds: due = time_.realTime + kTimeEpsilon >= w.until; break;
-                case RoutineWait::Kind::Predicate: due = w.predicate() != w.invertPredicate; break;
-                case RoutineWait::Kind::EndOfFrame: break;
-            }
+        switch (w.kind) {
+            case RoutineWait::Kind::NextFrame: due = true; break;
+            case RoutineWait::Kind::GameSeconds: due = time_.time + kTimeEpsilon >= w.until; break;
+            case RoutineWait::Kind::RealSeconds: due = time_.realTime + kTimeEpsilon >= w.until; break;
+            case RoutineWait::Kind::Predicate: due = w.predicate() != w.invertPredicate; break;
+            case RoutineWait::Kind::EndOfFrame: break;
         }
         if (due) dueScratch_.push_back(ref);
     }
     // A routine can stop another; resume only those still alive when their turn comes.
     for (TaskRef ref : dueScratch_)
         if (RoutineTask* task = Task(ref)) ResumeTask(*task);
-    if (!endOfFrame)
-        std::erase_if(taskOrder_, [this](TaskRef ref) { return Task(ref) == nullptr; });
+    std::erase_if(taskOrder_, [this](TaskRef ref) { return Task(ref) == nullptr; });
 }
 
 }  // namespace engine

@@ -1,8 +1,6 @@
 #include "template/flow/GameOverUI.hpp"
-#include "template/flow/StateUIController.hpp"
 
 #include "engine/core/SceneObject.hpp"
-#include "template/ui/IUIVisibilityController.hpp"
 
 namespace Mirefold {
 
@@ -25,34 +23,6 @@ void GameOverUI::SetTitle(const std::string& text) {
 void GameOverUI::SetButtonGroup(bool enableReplay, bool enableNext) {
     if (replayButton) replayButton->Owner().SetActive(enableReplay);
     if (nextButton) nextButton->Owner().SetActive(enableNext);
-}
-
-void StateUIController::Describe(engine::TypeBuilder<StateUIController>& t) {
-    t.Field("gameOverUI", &StateUIController::gameOverUI, "the panel; its object carries a visibility controller");
-}
-
-void StateUIController::SetState(StateGameController::State state) {
-    switch (state) {
-        case StateGameController::State::Prepare: SetPrepareUI(); break;
-        case StateGameController::State::Playing: SetPlayingUI(); break;
-        case StateGameController::State::Pause: SetPauseUI(); break;
-        case StateGameController::State::GameEnded: SetGameOverUI(); break;
-    }
-}
-
-void StateUIController::SetPrepareUI() { ShowPanel(false); }
-void StateUIController::SetPlayingUI() { ShowPanel(false); }
-void StateUIController::SetPauseUI() { ShowPanel(false); }
-void StateUIController::SetGameOverUI() { ShowPanel(true); }
-
-void StateUIController::ShowPanel(bool show) {
-    if (!gameOverUI) return;
-    IUIVisibilityController* visibility = FindVisibilityController(gameOverUI->Owner());
-    if (!visibility) return;
-    if (show)
-        visibility->Show();
-    else
-        visibility->Hide();
 }
 
 }  // namespace Mirefold

@@ -53,28 +53,25 @@ void ComposeCanvasElementVisibilityController::HideImmediately() {
     ForEachController([](IUIVisibilityController& c) { c.HideImmediately(); });
 }
 
-IUIVisibilityController* ComposeCanvasElementVisibilityController::First() {
+SubscriptionEvent& ComposeCanvasElementVisibilityController::FirstEvent(
+    SubscriptionEvent& (IUIVisibilityController::*get)()) {
     for (const engine::Ref<engine::SceneObject>& element : visibilityControllers)
         if (engine::SceneObject* object = element.Get())
-            if (IUIVisibilityController* c = FindVisibilityController(*object); c && c != this) return c;
-    return nullptr;
+            if (IUIVisibilityController* c = FindVisibilityController(*object); c && c != this) return (c->*get)();
+    return unused_;
 }
 
 SubscriptionEvent& ComposeCanvasElementVisibilityController::GetOnStartShowEvent() {
-    IUIVisibilityController* first = First();
-    return first ? first->GetOnStartShowEvent() : unused_;
+    return FirstEvent(&IUIVisibilityController::GetOnStartShowEvent);
 }
 SubscriptionEvent& ComposeCanvasElementVisibilityController::GetOnEndShowEvent() {
-    IUIVisibilityController* first = First();
-    return first ? first->GetOnEndShowEvent() : unused_;
+    return FirstEvent(&IUIVisibilityController::GetOnEndShowEvent);
 }
 SubscriptionEvent& ComposeCanvasElementVisibilityController::GetOnStartHideEvent() {
-    IUIVisibilityController* first = First();
-    return first ? first->GetOnStartHideEvent() : unused_;
+    return FirstEvent(&IUIVisibilityController::GetOnStartHideEvent);
 }
 SubscriptionEvent& ComposeCanvasElementVisibilityController::GetOnEndHideEvent() {
-    IUIVisibilityController* first = First();
-    return first ? first->GetOnEndHideEvent() : unused_;
+    return FirstEvent(&IUIVisibilityController::GetOnEndHideEvent);
 }
 
 void ComposeCanvasElementVisibilityController::OnEdited() {

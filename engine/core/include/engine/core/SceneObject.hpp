@@ -102,6 +102,7 @@ private:
 
     Component& Attach(std::unique_ptr<Component> component);
     int SendMessageHere(std::string_view operation, const OperationArgument& argument);
+    // Depth first over this subtree; shared by the lookups here and in World.
     template <typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 

@@ -205,9 +205,6 @@ private:
     std::unique_ptr<SceneObject> Detach(SceneObject& object);
     void FreeTask(RoutineTask& task);
 
-    template <typename T>
-    static void Collect(const SceneObject& o, std::vector<T*>& out, bool firstOnly);
-
     Time time_;
     double physicsTime_ = 0;
     Random random_;
@@ -229,30 +226,17 @@ private:
     std::vector<uint32_t> freeTasks_;
     std::vector<TaskRef> taskOrder_;  // tasks in start order; stale entries pruned per frame
     std::vector<TaskRef> dueScratch_;
+    std::vector<TaskRef> endOfFrameQueue_;  // tasks that began an end-of-frame wait this frame
+    std::vector<TaskRef> endOfFrameScratch_;
 };
 
 // ---------------------------------------------------------------------------------------
 
 template <typename T>
-void World::Collect(const SceneObject& o, std::vector<T*>& out, bool firstOnly) {
-    if (!o.IsActiveInHierarchy()) return;
-    for (const auto& c : o.Components()) {
-        if (auto* typed = ComponentCast<T>(c.get())) {
-            out.push_back(typed);
-            if (firstOnly) return;
-        }
-    }
-    for (int i = 0; i < o.ChildCount(); ++i) {
-        Collect(o.Child(i), out, firstOnly);
-        if (firstOnly && !out.empty()) return;
-    }
-}
-
-template <typename T>
 T* World::FindObjectOfType() const {
     std::vector<T*> out;
     for (const Scene* s : {mainScene_.get(), survivingScene_.get()}) {
-        for (int i = 0; i < s->RootCount() && out.empty(); ++i) Collect(s->Root(i), out, true);
+        for (int i = 0; i < s->RootCount() && out.empty(); ++i) s->Root(i).CollectInChildren(out, false, true);
         if (!out.empty()) return out.front();
     }
     return nullptr;
@@ -262,7 +246,7 @@ template <typename T>
 std::vector<T*> World::FindObjectsOfType() const {
     std::vector<T*> out;
     for (const Scene* s : {mainScene_.get(), survivingScene_.get()})
-        for (int i = 0; i < s->RootCount(); ++i) Collect(s->Root(i), out, false);
+        for (int i = 0; i < s->RootCount(); ++i) s->Root(i).CollectInChildren(out, false, false);
     return out;
 }
 

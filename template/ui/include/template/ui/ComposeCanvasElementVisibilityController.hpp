@@ -41,7 +41,8 @@ protected:
 
 private:
     void ForEachController(const std::function<void(IUIVisibilityController&)>& call);
-    IUIVisibilityController* First();
+    /// The event `get` returns on the first listed panel's controller.
+    SubscriptionEvent& FirstEvent(SubscriptionEvent& (IUIVisibilityController::*get)());
 
     SubscriptionEvent unused_;
 };
