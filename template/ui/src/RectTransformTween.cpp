@@ -2,6 +2,8 @@
 
 #include "engine/math/MathUtil.hpp"
 
+#include <cmath>
+
 namespace Mirefold {
 
 using engine::Vector2;
@@ -34,6 +36,15 @@ void RectTransformTween::StartSlide(float target) {
     animationCr = StartRoutine(AnimationCR());
 }
 
+// A duration that is not positive (or not a number) ends the slide on its first frame,
+// whatever that frame's time step: dividing by it, even a step of 0 (time scale 0),
+// would leave the panel at NaN for good.
+float RectTransformTween::Advance(float from, float direction) const {
+    if (!(transitionDuration > 0)) return from + 2 * direction;
+    const float step = DeltaTime() * direction / transitionDuration;
+    return std::isfinite(step) ? from + step : from + 2 * direction;
+}
+
 void RectTransformTween::Show() { StartSlide(0); }
 void RectTransformTween::Hide() { StartSlide(1); }
 
@@ -46,7 +57,7 @@ engine::Routine RectTransformTween::AnimationCR() {
     const float direction = engine::Mathf::Sign(targetNormalizedTime - normalizedTime);
     while (engine::Mathf::Sign(targetNormalizedTime - normalizedTime) == direction) {
         co_await engine::NextFrame();
-        normalizedTime += DeltaTime() * direction / transitionDuration;
+        normalizedTime = Advance(normalizedTime, direction);
         Place(normalizedTime);  // Lerp clamps to [0, 1]
     }
     normalizedTime = targetNormalizedTime;

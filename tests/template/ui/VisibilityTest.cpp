@@ -5,6 +5,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <limits>
+
 namespace Mirefold {
 namespace {
 
@@ -135,15 +138,15 @@ TEST_F(CanvasGroupVisibilityTest, ImmediateVariantsSetEverythingWithoutEvents) {
 
 class RectTransformTweenTest : public engine::testing::WorldFixture {
 protected:
-    engine::SceneObject& panel = Create("Panel");
+    engine::SceneObject* panel_ = &Create("Panel");
     engine::RectTransform* rect = nullptr;
     RectTransformTween* tween = nullptr;
     EventLog events;
 
     void Make(bool showByDefault) {
         engine::World::CreationBatch batch(GetWorld());
-        rect = &panel.AddComponent<engine::RectTransform>();
-        tween = &panel.AddComponent<RectTransformTween>();
+        rect = &panel_->AddComponent<engine::RectTransform>();
+        tween = &panel_->AddComponent<RectTransformTween>();
         tween->container = rect;
         tween->hidePosition = {0, -600};
         tween->transitionDuration = 0.1f;
@@ -207,7 +210,120 @@ TEST_F(RectTransformTweenTest, CreationPlacesThePanelWithoutEvents) {
     EXPECT_THAT(events.lines, IsEmpty());
 }
 
-class ComposeTest : public engine::testing::WorldFixture {};
+TEST_F(RectTransformTweenTest, AZeroDurationOrAStalledClockNeverLeavesThePanelAtNaN) {
+    struct Case {
+        const char* name;
+        float duration;
+        float timeScale;
+        bool landsOnTheFirstFrame;
+    };
+    const Case cases[] = {
+        {"zero duration, time scale 0", 0.0f, 0.0f, true},
+        {"zero duration", 0.0f, 1.0f, true},
+        {"smallest duration (an infinite step)", std::numeric_limits<float>::denorm_min(), 1.0f, true},
+        {"negative duration", -1.0f, 1.0f, true},
+        {"time scale 0 holds a real slide where it is", 0.1f, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        ResetWorld();
+        panel_ = &Create("Panel");
+        Make(true);
+        tween->transitionDuration = c.duration;
+        GetWorld().SetTimeScale(c.timeScale);
+        tween->Hide();
+        StepFrames(1);
+        EXPECT_FALSE(std::isnan(tween->NormalizedTime())) << c.name;
+        EXPECT_FALSE(std::isnan(rect->anchoredPosition.y)) << c.name;
+        if (c.landsOnTheFirstFrame) {
+            EXPECT_EQ(tween->NormalizedTime(), 1.0f) << c.name;
+            EXPECT_EQ(rect->anchoredPosition, (engine::Vector2{0, -600})) << c.name;
+            tween->Show();
+            StepFrames(1);
+            EXPECT_EQ(rect->anchoredPosition, engine::Vector2::Zero()) << c.name;
+        } else {
+            EXPECT_EQ(tween->NormalizedTime(), 0.0f) << c.name;
+        }
+        events.lines.clear();
+    }
+}
+
+// A composite that lists a panel of its own and the composites named in `lists`.
+class ComposeTest : public engine::testing::WorldFixture {
+protected:
+    struct Member {
+        ComposeCanvasElementVisibilityController* compose;
+        RectTransformTween* tween;
+    };
+
+    std::vector<Member> Ring(const std::vector<std::vector<int>>& lists) {
+        std::vector<Member> members;
+        for (size_t i = 0; i < lists.size(); ++i) {
+            auto& object = Create("Compose" + std::to_string(i));
+            auto& panel = Create("Panel" + std::to_string(i));
+            auto& tween = panel.AddComponent<RectTransformTween>();
+            tween.container = &panel.AddComponent<engine::RectTransform>();
+            tween.hidePosition = {0, -100};
+            tween.transitionDuration = 0;
+            tween.HideImmediately();
+            auto& compose = object.AddComponent<ComposeCanvasElementVisibilityController>();
+            compose.visibilityControllers.emplace_back(&panel);
+            members.push_back({&compose, &tween});
+        }
+        for (size_t i = 0; i < lists.size(); ++i)
+            for (const int j : lists[i])
+                members[i].compose->visibilityControllers.emplace_back(&members[static_cast<size_t>(j)].compose->Owner());
+        return members;
+    }
+
+    size_t CycleErrors() const {
+        size_t n = 0;
+        for (const auto& r : log.Records()) n += r.message.find("the cycle is broken here") != std::string::npos;
+        return n;
+    }
+};
+
+TEST_F(ComposeTest, ACycleOfAnyLengthIsBrokenAndReportedOnceWhilePanelsStillMove) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<int>> lists;
+    };
+    const Case cases[] = {
+        {"lists itself", {{0}}},
+        {"two list each other", {{1}, {0}}},
+        {"a ring of three", {{1}, {2}, {0}}},
+        {"a ring behind a composite outside it", {{1}, {2}, {1}}},
+    };
+    for (const Case& c : cases) {
+        ResetWorld();
+        log.Clear();
+        std::vector<Member> ring = Ring(c.lists);
+        ComposeCanvasElementVisibilityController& first = *ring.front().compose;
+        first.Show();
+        StepFrames(1);
+        for (const Member& m : ring) EXPECT_EQ(m.tween->NormalizedTime(), 0.0f) << c.name;
+        first.Hide();
+        first.HideImmediately();
+        first.ShowImmediately();
+        (void)first.GetOnEndShowEvent();
+        EXPECT_EQ(CycleErrors(), 1u) << c.name;
+    }
+}
+
+TEST_F(ComposeTest, OutsideACycleAListenerMayCallBackIn) {
+    std::vector<Member> members = Ring({{}});
+    ComposeCanvasElementVisibilityController& compose = *members[0].compose;
+    compose.ShowImmediately();
+    int hides = 0;
+    compose.GetOnStartHideEvent().Subscribe(engine::HandlerKey{&hides, 1}, [&] {
+        if (hides++ == 0) compose.Hide();  // a Show on a shown panel announces a start of hiding
+    });
+    compose.Show();
+    StepFrames(1);
+    EXPECT_EQ(members[0].tween->NormalizedTime(), 1.0f);
+    EXPECT_EQ(CycleErrors(), 0u);
+}
+
+
 
 TEST_F(ComposeTest, DrivesEveryListedPanelAndReportsTheFirstOnesEvents) {
     auto& compose = Create("Compose").AddComponent<ComposeCanvasElementVisibilityController>();

@@ -1,6 +1,7 @@
 #pragma once
 /// ComposeCanvasElementVisibilityController: several panels shown and hidden as one.
-/// Its event getters report the first panel's events.
+/// Its event getters report the first panel's events. A composite reached again through
+/// its own list (a cycle of any length) is skipped there, with one error in the log.
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Ref.hpp"
@@ -44,7 +45,15 @@ private:
     /// The event `get` returns on the first listed panel's controller.
     SubscriptionEvent& FirstEvent(SubscriptionEvent& (IUIVisibilityController::*get)());
 
+    /// Whether a composite reached through the list (directly or through others) is this one.
+    bool LeadsBackToItself() const;
+    /// False (and the cycle reported once) when this composite, part of a cycle, is
+    /// already passing a call on; `marks` says whether the caller holds the in-call mark.
+    bool EnterCall(bool& marks);
+
     SubscriptionEvent unused_;
+    bool inCall_ = false;
+    bool cycleReported_ = false;
 };
 
 }  // namespace Mirefold

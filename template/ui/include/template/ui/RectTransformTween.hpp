@@ -1,7 +1,8 @@
 #pragma once
 /// RectTransformTween: shows and hides a panel by sliding its anchored position between
 /// (0, 0) (shown) and `hidePosition` (hidden) over `transitionDuration` seconds of game
-/// time. Every Show or Hide replaces a running slide, starting from where it stands.
+/// time (one frame when it is 0). Every Show or Hide replaces a running slide, starting
+/// from where it stands.
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Ref.hpp"
@@ -41,6 +42,8 @@ protected:
 private:
     void StartSlide(float target);
     void Place(float t);
+    /// Where one frame's step in `direction` takes the panel from `from`.
+    float Advance(float from, float direction) const;
     engine::Routine AnimationCR();
 
     SubscriptionEvent onStartShow, onEndShow, onStartHide, onEndHide;
