@@ -3,6 +3,12 @@
 #include "engine/core/Asset.hpp"
 #include "engine/core/Component.hpp"
 
+#include <fmt/format.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 namespace engine {
 
 const TypeDescription& Object::StaticType() {
@@ -43,6 +49,7 @@ std::string_view ToString(ArgumentKind kind) {
         case ArgumentKind::Float: return "a float";
         case ArgumentKind::String: return "a string";
         case ArgumentKind::Object: return "an object";
+        case ArgumentKind::Bool: return "true or false";
     }
     return "?";
 }
@@ -51,6 +58,12 @@ const EnumEntry* EnumDescription::FindByName(std::string_view n) const {
     for (const EnumEntry& e : entries)
         if (e.name == n) return &e;
     return nullptr;
+}
+
+int64_t EnumDescription::AllBits() const {
+    int64_t bits = 0;
+    for (const EnumEntry& e : entries) bits |= e.value;
+    return bits;
 }
 
 const EnumEntry* EnumDescription::FindByValue(int64_t v) const {
@@ -128,6 +141,10 @@ bool FitArgument(ArgumentKind kind, const OperationArgument& in, OperationArgume
             else if (std::holds_alternative<std::monostate>(in)) out = static_cast<Object*>(nullptr);
             else return false;
             return true;
+        case ArgumentKind::Bool:
+            if (!std::holds_alternative<bool>(in)) return false;
+            out = in;
+            return true;
     }
     return false;
 }
@@ -140,6 +157,114 @@ bool CallOperation(Object& object, const OperationDescription& op, const Operati
     op.invoke(object, fitted);
     return true;
 }
+
+void RunChecks(const TypeDescription& type, const void* value, CheckReport& report) {
+    if (type.base) RunChecks(*type.base, value, report);
+    if (type.check) type.check(value, report);
+}
+
+void RunChecks(const Object& object, CheckReport& report) {
+    RunChecks(object.Type(), static_cast<const void*>(&object), report);
+}
+
+bool FieldRange::Contains(double v) const {
+    if (std::isnan(v)) return false;
+    return (lowExclusive ? v > low : v >= low) && v <= high;
+}
+
+std::string FieldRange::Describe() const {
+    if (lowExclusive) return fmt::format("greater than {} and at most {}", low, high);
+    return fmt::format("from {} to {}", low, high);
+}
+
+namespace detail {
+
+[[noreturn]] void DescriptionFault(const TypeDescription& d, std::string_view what) {
+    std::fprintf(stderr, "type description of %s: %.*s\n", d.name.c_str(),
+                 static_cast<int>(what.size()), what.data());
+    std::abort();
+}
+
+namespace {
+
+FieldDescription& LastField(TypeDescription& d, std::string_view option) {
+    if (d.fields.empty()) DescriptionFault(d, fmt::format("{} comes before any field", option));
+    return d.fields.back();
+}
+
+bool Numeric(const FieldType& t) {
+    switch (t.kind) {
+        case FieldKind::Int:
+        case FieldKind::Float:
+        case FieldKind::Vector2:
+        case FieldKind::Vector3:
+        case FieldKind::Vector4:
+            return true;
+        case FieldKind::List:
+            return Numeric(*t.element);
+        default:
+            return false;
+    }
+}
+
+bool IntOrIntList(const FieldType& t) {
+    return t.kind == FieldKind::Int || (t.kind == FieldKind::List && IntOrIntList(*t.element));
+}
+
+bool Reference(const FieldType& t) {
+    switch (t.kind) {
+        case FieldKind::ObjectRef:
+        case FieldKind::TransformRef:
+        case FieldKind::ComponentRef:
+        case FieldKind::AssetRef:
+            return true;
+        case FieldKind::List:
+            return Reference(*t.element);
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void SetRange(TypeDescription& d, FieldRange range) {
+    FieldDescription& f = LastField(d, "Range");
+    if (!Numeric(*f.type))
+        DescriptionFault(d, fmt::format("field {} is a {}; only numbers take a range", f.name,
+                                        ToString(f.type->kind)));
+    if (!std::isfinite(range.low) || !std::isfinite(range.high) || range.low > range.high)
+        DescriptionFault(d, fmt::format("field {} has an empty range", f.name));
+    f.range = range;
+}
+
+void SetFlagNames(TypeDescription& d, const EnumDescription& names) {
+    FieldDescription& f = LastField(d, "Flags");
+    if (!IntOrIntList(*f.type))
+        DescriptionFault(d, fmt::format("field {} is a {}; flags name the bits of an int", f.name,
+                                        ToString(f.type->kind)));
+    if (!names.flags)
+        DescriptionFault(d, fmt::format("field {}: {} is not declared with WHIRL_FLAGS", f.name,
+                                        names.name));
+    f.flagNames = &names;
+}
+
+void SetLayerMask(TypeDescription& d) {
+    FieldDescription& f = LastField(d, "LayerMask");
+    if (!IntOrIntList(*f.type))
+        DescriptionFault(d, fmt::format("field {} is a {}; a layer mask is an int", f.name,
+                                        ToString(f.type->kind)));
+    f.layerMask = true;
+}
+
+void SetAcyclic(TypeDescription& d) {
+    FieldDescription& f = LastField(d, "Acyclic");
+    if (!Reference(*f.type))
+        DescriptionFault(d, fmt::format("field {} is a {}; only references can form cycles",
+                                        f.name, ToString(f.type->kind)));
+    f.acyclic = true;
+}
+
+}  // namespace detail
 
 void CopyFields(const TypeDescription& type, Object& dst, Object& src) {
     for (const FieldDescription* f : type.AllFields())

@@ -11,10 +11,17 @@
 ///         float speed = 90.0f;                 // degrees per second
 ///         void Spin(float degrees);
 ///         static void Describe(engine::TypeBuilder<Spinner>& t) {
-///             t.Field("speed", &Spinner::speed);
+///             t.Field("speed", &Spinner::speed).Range(-720, 720);
 ///             t.Operation("Spin", &Spinner::Spin);
 ///         }
 ///     };
+///
+/// Options after a field apply to the field just declared: `.Range(lo, hi)` and
+/// `.Positive(hi)` bound numbers, `.Flags<E>()` names the bits of an int, `.LayerMask()`
+/// lets an int be written as layer names, `.Acyclic()` forbids reference cycles. A
+/// mistake in a description (an option on a field it cannot apply to) stops the program
+/// when the description is built, with the type and field named: it is a programming
+/// error, found on the first run of any test that touches the type.
 ///
 /// A class that uses WHIRL_TYPE without declaring its own `Describe` does not compile.
 /// Descriptions are built once, on first use, and live for the whole run.
@@ -29,6 +36,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -80,6 +88,11 @@ struct EnumEntry {
 struct EnumDescription {
     std::string_view name;
     std::vector<EnumEntry> entries;
+    /// Members are bits (WHIRL_FLAGS): data may combine them as a list of names or a
+    /// number made of their bits. Entries that are 0 or several bits name common sets.
+    bool flags = false;
+    /// The union of every member's bits (flags only).
+    int64_t AllBits() const;
     const EnumEntry* FindByName(std::string_view n) const;
     const EnumEntry* FindByValue(int64_t v) const;
 };
@@ -124,9 +137,9 @@ const FieldType& FieldTypeFor() {
 
 /// The argument a named operation is called with: nothing, an integer, a float, a
 /// string, or an object (a scene object, component or asset).
-using OperationArgument = std::variant<std::monostate, int, float, std::string, Object*>;
+using OperationArgument = std::variant<std::monostate, int, float, std::string, Object*, bool>;
 
-enum class ArgumentKind { None, Int, Float, String, Object };
+enum class ArgumentKind { None, Int, Float, String, Object, Bool };
 std::string_view ToString(ArgumentKind kind);
 
 struct OperationDescription {
@@ -139,6 +152,17 @@ struct OperationDescription {
 // ---------------------------------------------------------------------------------------
 // Fields and descriptions
 
+/// Bounds of a numeric field (int and float fields, their lists, each component of a
+/// vector). Both ends are inclusive unless `lowExclusive` (Positive: 0 < v <= hi).
+struct FieldRange {
+    double low = 0;
+    double high = 0;
+    bool lowExclusive = false;
+    bool Contains(double v) const;
+    /// "from 0 to 1000", "greater than 0 and at most 0.1": what messages say was allowed.
+    std::string Describe() const;
+};
+
 struct FieldDescription {
     std::string name;
     const FieldType* type = nullptr;
@@ -148,6 +172,25 @@ struct FieldDescription {
     void* (*selfOf)(Object*) = nullptr;
     /// Documentation shown by tools.
     std::string help;
+    /// Set by Range/Positive: values outside are refused by the loader and validate.
+    std::optional<FieldRange> range;
+    /// Set by Flags<E>() on an int field: the names of its bits, for data and messages.
+    const EnumDescription* flagNames = nullptr;
+    /// Set by LayerMask() on an int field: bit n is layer n; data may list layer names.
+    bool layerMask = false;
+    /// Set by Acyclic() on a reference or list-of-references field: the references
+    /// through such fields must not lead back to where they start (a panel listing a
+    /// panel that lists the first). The loader and validate refuse cycles of any length.
+    bool acyclic = false;
+};
+
+/// Where a type's own check reports what is wrong with a loaded value.
+class CheckReport {
+public:
+    virtual ~CheckReport() = default;
+    /// `place` is a field path inside the value ("transitions[2].to"; empty: the value as
+    /// a whole); `what` says what was expected and found.
+    virtual void Problem(std::string_view place, std::string_view what) = 0;
 };
 
 enum class TypeCategory { Component, Asset, Record, Abstract };
@@ -178,6 +221,11 @@ public:
     /// Record kind only: make, destroy and copy a value.
     std::function<void*()> createRecord;
     std::function<void(void*)> destroyRecord;
+    /// Checks that need more than one field (links between them, names that must exist
+    /// elsewhere in the value), run on every loaded value after its fields are read. The
+    /// pointer is the Object for objects and the record itself for records. Bases' checks
+    /// run first (RunChecks).
+    std::function<void(const void* value, CheckReport& report)> check;
 
     bool IsA(const TypeDescription& other) const;
     bool IsComponent() const;
@@ -199,12 +247,26 @@ bool CallOperation(Object& object, const OperationDescription& op, const Operati
 void* FieldAddress(Object& object, const FieldDescription& field);
 inline void* FieldAddress(void* record, const FieldDescription& field) { return field.access(record); }
 
+/// Runs the checks of `type` and its bases on a value of it (see TypeDescription::check).
+void RunChecks(const TypeDescription& type, const void* value, CheckReport& report);
+void RunChecks(const Object& object, CheckReport& report);
+
 /// Copies every described field of `src` to `dst` (same type), bases first. Refs are
 /// copied as they are; instantiation redirects them afterwards.
 void CopyFields(const TypeDescription& type, Object& dst, Object& src);
 
 // ---------------------------------------------------------------------------------------
 // Building descriptions
+
+namespace detail {
+// Field options check that they fit the field just declared and stop the program with
+// the type and field named when they do not.
+void SetRange(TypeDescription& d, FieldRange range);
+void SetFlagNames(TypeDescription& d, const EnumDescription& names);
+void SetLayerMask(TypeDescription& d);
+void SetAcyclic(TypeDescription& d);
+[[noreturn]] void DescriptionFault(const TypeDescription& d, std::string_view what);
+}  // namespace detail
 
 template <typename T>
 class TypeBuilder {
@@ -255,8 +317,52 @@ public:
         });
     }
 
+    template <typename R>
+    TypeBuilder& Operation(std::string name, R (T::*method)(bool)) {
+        return Add(std::move(name), ArgumentKind::Bool, [method](Object& self, const OperationArgument& a) {
+            (static_cast<T&>(self).*method)(std::get<bool>(a));
+        });
+    }
+
     TypeBuilder& Tag(std::string tag) {
         d_.tags.push_back(std::move(tag));
+        return *this;
+    }
+
+    /// The field just declared accepts only lo <= v <= hi.
+    TypeBuilder& Range(double lo, double hi) {
+        detail::SetRange(d_, FieldRange{lo, hi, false});
+        return *this;
+    }
+    /// The field just declared accepts only 0 < v <= hi (durations, rates, step lengths).
+    TypeBuilder& Positive(double hi) {
+        detail::SetRange(d_, FieldRange{0.0, hi, true});
+        return *this;
+    }
+    /// The int field just declared holds bits of E (declared with WHIRL_FLAGS).
+    template <typename E>
+    TypeBuilder& Flags() {
+        detail::SetFlagNames(d_, EnumTraits<E>::Get());
+        return *this;
+    }
+    /// The int field just declared is a set of layers (bit n = layer n).
+    TypeBuilder& LayerMask() {
+        detail::SetLayerMask(d_);
+        return *this;
+    }
+    /// The reference field (or list of references) just declared must not form cycles.
+    TypeBuilder& Acyclic() {
+        detail::SetAcyclic(d_);
+        return *this;
+    }
+    /// A check of the whole value (see TypeDescription::check).
+    TypeBuilder& Check(void (*check)(const T& value, CheckReport& report)) {
+        d_.check = [check](const void* value, CheckReport& report) {
+            if constexpr (std::is_base_of_v<Object, T>)
+                check(static_cast<const T&>(*static_cast<const Object*>(value)), report);
+            else
+                check(*static_cast<const T*>(value), report);
+        };
         return *this;
     }
 
@@ -359,12 +465,19 @@ public:                                                                         
 
 /// Names the members of an enumeration for data files: WHIRL_ENUM(Ns::State,
 /// {"Prepare", Ns::State::Prepare}, ...). Use at global namespace scope.
-#define WHIRL_ENUM(Enum, ...)                                                                  \
+#define WHIRL_ENUM(Enum, ...) WHIRL_ENUM_DESCRIPTION(Enum, false, __VA_ARGS__)
+
+/// Names the bits of a flag enumeration (members 1, 2, 4, ...; 0 and combinations may
+/// be named too): WHIRL_FLAGS(Ns::Mode, {"None", Ns::Mode::None}, {"Depth", ...}). Data
+/// writes a name, a list of names or a number made of the named bits.
+#define WHIRL_FLAGS(Enum, ...) WHIRL_ENUM_DESCRIPTION(Enum, true, __VA_ARGS__)
+
+#define WHIRL_ENUM_DESCRIPTION(Enum, IsFlags, ...)                                             \
     template <>                                                                                \
     struct engine::EnumTraits<Enum> {                                                          \
         static const ::engine::EnumDescription& Get() {                                        \
             static const ::engine::EnumDescription d = [] {                                    \
-                ::engine::EnumDescription e{#Enum, {}};                                        \
+                ::engine::EnumDescription e{#Enum, {}, IsFlags};                               \
                 for (auto [n, v] : std::initializer_list<std::pair<std::string_view, Enum>>{   \
                          __VA_ARGS__})                                                          \
                     e.entries.push_back({n, static_cast<int64_t>(v)});                         \
