@@ -1,0 +1,9 @@
+#include "game/GameTypes.hpp"
+
+#include "game/player/PlayerTypes.hpp"
+#include "game/weapons/WeaponsTypes.hpp"
+
+void RegisterGameTypes(engine::TypeRegistry& registry) {
+    RegisterPlayerTypes(registry);
+    RegisterWeaponsTypes(registry);
+}
