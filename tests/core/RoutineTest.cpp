@@ -142,6 +142,39 @@ TEST_F(RoutineTest, ARoutineCanStopItself) {
     EXPECT_THAT(trace, ElementsAre("stopping@1"));
 }
 
+TEST_F(RoutineTest, StopAllRoutinesStopsEveryRoutineOfThatComponentOnly) {
+    Host& other = Create("other").AddComponent<Host>();
+    RoutineHandle a = host.StartRoutine(Steps(10));
+    RoutineHandle nested = host.StartRoutine([](RoutineTest* t) -> Routine {
+        co_await t->Steps(10);
+        t->Mark("never");
+    }(this));
+    RoutineHandle kept = other.StartRoutine(Steps(2));
+    host.StopAllRoutines();
+    EXPECT_FALSE(a.IsRunning());
+    EXPECT_FALSE(nested.IsRunning());
+    EXPECT_TRUE(kept.IsRunning());
+    trace.clear();
+    StepFrames(3);
+    EXPECT_THAT(trace, ElementsAre("step1@1", "end@2"));  // only the other component's
+    // Stopping from inside one of its own routines ends it and the rest, and the
+    // component can start again afterwards.
+    host.StartRoutine(Steps(10));
+    host.StartRoutine([](Host* h, RoutineTest* t) -> Routine {
+        co_await NextFrame();
+        h->StopAllRoutines();
+        t->Mark("after stop");
+        co_await NextFrame();
+        t->Mark("never");
+    }(&host, this));
+    trace.clear();
+    StepFrames(3);
+    EXPECT_THAT(trace, ElementsAre("step1@4", "after stop@4"));
+    EXPECT_EQ(GetWorld().RunningRoutineCount(), 0u);
+    host.StartRoutine(Steps(0));
+    EXPECT_THAT(trace, ElementsAre("step1@4", "after stop@4", "end@6"));
+}
+
 TEST_F(RoutineTest, DeactivationStopsRoutinesButDisablingDoesNot) {
     RoutineHandle h = host.StartRoutine(Steps(10));
     host.SetEnabled(false);

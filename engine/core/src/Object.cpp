@@ -17,9 +17,11 @@ struct SlotTable {
     std::vector<uint32_t> free;
 };
 
+// Never destroyed: objects die during static destruction too (code-made assets, caches
+// of other modules), and each of them still checks out of the table.
 SlotTable& Table() {
-    static SlotTable table;
-    return table;
+    static SlotTable* const table = new SlotTable;
+    return *table;
 }
 
 }  // namespace
@@ -38,12 +40,16 @@ Object::Object() {
     id_ = {index, t.slots[index].generation};
 }
 
-Object::~Object() {
+Object::~Object() { Retire(); }
+
+void Object::Retire() {
+    if (id_.IsNull()) return;
     SlotTable& t = Table();
     Slot& slot = t.slots[id_.slot];
     slot.object = nullptr;
     ++slot.generation;
     t.free.push_back(id_.slot);
+    id_ = {};
 }
 
 bool Object::IsAlive(ObjectId id) { return Find(id) != nullptr; }

@@ -43,6 +43,13 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
     return c;
 }
 
+bool SceneObject::SurvivedCreation(const Component& c) {
+    if (!Object::IsAlive(c.Id()) || c.IsDestroyPending()) return false;
+    for (const Transform* t = &c.GetTransform(); t; t = t->Parent())
+        if (t->Owner().IsDestroyPending()) return false;
+    return true;
+}
+
 Component* SceneObject::AddComponent(const TypeDescription& type) {
     if (!type.IsComponent() || !type.create) {
         Log::Errorf("core", "object '{}': '{}' is not a component type that can be made", name_,

@@ -4,6 +4,7 @@
 #include "engine/core/Log.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -25,10 +26,12 @@ World::World(WorldSettings settings)
       mainScene_(new Scene(*this, "Main")),
       survivingScene_(new Scene(*this, "Surviving")) {
     time_.fixedDeltaTime = settings.fixedDeltaTime > 0 ? settings.fixedDeltaTime : 0.02f;
+    SetMaximumPhysicsStepsPerFrame(settings.maximumPhysicsStepsPerFrame);
 }
 
 // Routine frames go first (their locals may hold references into the scene), then the
-// objects, then the modules that the objects' destructors may still talk to.
+// objects, then what the world adopted (renderers point at it), then the modules that
+// all of their destructors may still talk to.
 World::~World() {
     for (TaskSlot& s : tasks_)
         if (s.task && s.task->root) s.task->root.destroy();
@@ -36,6 +39,8 @@ World::~World() {
     unloadingScenes_.clear();
     mainScene_.reset();
     survivingScene_.reset();
+    ReleaseRetired();
+    adopted_.clear();
     modules_.clear();
 }
 
@@ -45,11 +50,26 @@ void World::SetFixedDeltaTime(float seconds) {
     if (seconds > 0) time_.fixedDeltaTime = seconds;
 }
 
+void World::SetMaximumPhysicsStepsPerFrame(int steps) { maximumPhysicsSteps_ = steps > 0 ? steps : 0; }
+
+int World::MaximumPhysicsStepsPerFrame() const {
+    if (maximumPhysicsSteps_ > 0) return maximumPhysicsSteps_;
+    const double steps = std::floor(Time::kMaximumDelta / time_.fixedDeltaTime + kTimeEpsilon);
+    return static_cast<int>(std::clamp(steps, 1.0, 1.0e6));
+}
+
+void World::RequestFrameRate(int targetFrameRate, int vSyncCount) {
+    frameRateRequest_.targetFrameRate = targetFrameRate > 0 ? targetFrameRate : 0;
+    frameRateRequest_.vSyncCount = std::max(0, vSyncCount);
+    ++frameRateRequest_.revision;
+}
+
 // ---------------------------------------------------------------------------------------
 // The frame
 
 void World::Frame(float unscaledDeltaSeconds) {
     const float unscaled = std::clamp(unscaledDeltaSeconds, 0.0f, Time::kMaximumDelta);
+    const EngineCall call(*this);
     ++time_.frameCount;
     time_.unscaledDeltaTime = unscaled;
     time_.deltaTime = unscaled * time_.timeScale;
@@ -76,7 +96,18 @@ void World::RunPhysicsSteps() {
     if (time_.timeScale <= 0) return;
     const float step = time_.fixedDeltaTime;
     const float frameDelta = time_.deltaTime;
-    while (physicsTime_ + step <= time_.time + kTimeEpsilon) {
+    const int maximumSteps = MaximumPhysicsStepsPerFrame();
+    for (int steps = 0; physicsTime_ + step <= time_.time + kTimeEpsilon; ++steps) {
+        if (steps == maximumSteps) {
+            // Whole steps only, so the remainder (and with it the phase of later steps
+            // against the frames) is the same as without the limit.
+            const double behind = std::floor((time_.time + kTimeEpsilon - physicsTime_) / step);
+            physicsTime_ += behind * step;
+            statistics_.droppedPhysicsSteps += static_cast<uint64_t>(behind);
+            statistics_.droppedPhysicsSeconds += behind * step;
+            break;
+        }
+        ++statistics_.physicsSteps;
         physicsTime_ += step;
         time_.inPhysicsStep = true;
         time_.deltaTime = step;
@@ -122,6 +153,7 @@ void World::Register(Component& c) {
 
 void World::EndBatch() {
     if (--batchDepth_ > 0) return;
+    const EngineCall call(*this);
     std::vector<ObjectId> pending;
     pending.swap(batchPending_);
     ForEachLive(pending, [](Object& o) { static_cast<Component&>(o).batched_ = false; });
@@ -130,6 +162,7 @@ void World::EndBatch() {
 
 void World::Activate(Component& c) {
     if (c.tornDown_ || c.batched_ || !c.owner_->activeInHierarchy_) return;
+    const EngineCall call(*this);
     const ObjectId id = c.Id();
     if (!c.created_) {
         c.created_ = true;
@@ -146,6 +179,7 @@ void World::Activate(Component& c) {
 
 void World::Deactivate(Component& c) {
     if (!c.activeAndEnabled_) return;
+    const EngineCall call(*this);
     c.activeAndEnabled_ = false;
     RefreshDispatch(c);
     c.OnDisabled();
@@ -280,6 +314,23 @@ void World::RunDestructions() {
         ForEachLive(due, [this](Object& o) { DestroyNow(o); });
     }
     std::erase_if(unloadingScenes_, [](const auto& s) { return s->roots_.empty(); });
+    ReleaseRetired();
+}
+
+void World::RetireTree(SceneObject& object) {
+    for (const auto& c : object.components_) c->Retire();
+    for (const auto& child : object.children_) RetireTree(*child);
+    object.Retire();
+}
+
+void World::ReleaseRetired() {
+    // Releasing runs destructors only (no hooks), but take the lists first anyway.
+    std::vector<std::unique_ptr<Component>> components;
+    components.swap(retiredComponents_);
+    std::vector<std::unique_ptr<SceneObject>> objects;
+    objects.swap(retiredObjects_);
+    components.clear();
+    objects.clear();
 }
 
 void World::DestroyNow(Object& target) {
@@ -288,7 +339,10 @@ void World::DestroyNow(Object& target) {
         TearDown(*object);
         if (!Object::IsAlive(id)) return;
         std::unique_ptr<SceneObject> owned = Detach(*object);
-        owned.reset();
+        if (engineCallDepth_ > 0) {
+            RetireTree(*owned);
+            retiredObjects_.push_back(std::move(owned));
+        }
     } else if (auto* c = dynamic_cast<Component*>(&target)) {
         const ObjectId id = c->Id();
         TearDown(*c);
@@ -297,6 +351,10 @@ void World::DestroyNow(Object& target) {
         auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
         std::unique_ptr<Component> owned = std::move(*it);
         list.erase(it);
+        if (engineCallDepth_ > 0) {
+            owned->Retire();
+            retiredComponents_.push_back(std::move(owned));
+        }
     }
 }
 
@@ -312,6 +370,7 @@ void World::TearDown(SceneObject& object) {
 
 void World::TearDown(Component& c) {
     if (c.tornDown_) return;
+    const EngineCall call(*this);
     c.tornDown_ = true;
     c.destroyPending_ = true;
     StopRoutinesOf(c);

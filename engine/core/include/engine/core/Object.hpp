@@ -25,6 +25,7 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
+    /// Null once the object has been retired (destroyed, memory not yet released).
     ObjectId Id() const { return id_; }
     /// The type description of the most derived class (see TypeDescription.hpp).
     virtual const TypeDescription& Type() const = 0;
@@ -36,7 +37,14 @@ public:
     /// The live object with this id, or null.
     static Object* Find(ObjectId id);
 
+protected:
+    /// Gives the identity back before the memory goes: every reference to this object
+    /// tests empty from now on and Find no longer returns it. The destructor does this
+    /// when it was not done before.
+    void Retire();
+
 private:
+    friend class World;
     ObjectId id_;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/core/Ref.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/core/TypeDescription.hpp"
 
@@ -65,8 +66,17 @@ public:
     bool IsDestroyPending() const { return destroyPending_; }
 
     // Components.
+    /// Adds a T; on an active object its creation and enable hooks run inside the call.
+    /// Those hooks may destroy the new component or its object (a duplicate singleton
+    /// removing itself): the reference returned then points at a torn-down component,
+    /// still in memory until the end of the frame, whose IsDestroyPending() is true.
+    /// Use TryAddComponent when that case matters.
     template <typename T>
     T& AddComponent();
+    /// The same, but empty when the creation hooks destroyed the component or its
+    /// object, or marked either (or an ancestor) for destruction this frame.
+    template <typename T>
+    Ref<T> TryAddComponent();
     /// Adds a component of a registered type by description; null for abstract types.
     Component* AddComponent(const TypeDescription& type);
     template <typename T>
@@ -101,6 +111,7 @@ private:
     SceneObject(World& world, std::string name);
 
     Component& Attach(std::unique_ptr<Component> component);
+    static bool SurvivedCreation(const Component& c);
     int SendMessageHere(std::string_view operation, const OperationArgument& argument);
     // Depth first over this subtree; shared by the lookups here and in World.
     template <typename T>
@@ -127,6 +138,12 @@ T& SceneObject::AddComponent() {
     static_assert(std::is_same_v<typename T::ThisType, T>,
                   "every component class declares WHIRL_TYPE(Class, Base) and its Describe");
     return static_cast<T&>(Attach(std::unique_ptr<Component>(new T())));
+}
+
+template <typename T>
+Ref<T> SceneObject::TryAddComponent() {
+    T& c = AddComponent<T>();
+    return SurvivedCreation(c) ? Ref<T>(&c) : Ref<T>();
 }
 
 template <typename T>

@@ -50,6 +50,24 @@ public:
 struct WorldSettings {
     float fixedDeltaTime = 0.02f;  ///< physics step, seconds
     uint64_t seed = 0x5eed;
+    /// Catch-up limit per frame; 0 takes the default (see SetMaximumPhysicsStepsPerFrame).
+    int maximumPhysicsStepsPerFrame = 0;
+};
+
+/// Counters since the world was made; read them for benchmarks and diagnostics.
+struct WorldStatistics {
+    uint64_t physicsSteps = 0;         ///< physics steps run
+    uint64_t droppedPhysicsSteps = 0;  ///< steps skipped because a frame hit the step limit
+    double droppedPhysicsSeconds = 0;  ///< game time those steps would have simulated
+};
+
+/// What the running game asks of the display loop (a frame-rate request component).
+/// The application applies a new request after the frame in which it was made;
+/// headless runs ignore it and keep their fixed delta.
+struct FrameRateRequest {
+    int targetFrameRate = 0;  ///< frames per second; 0 or less: as fast as vsync allows
+    int vSyncCount = 1;       ///< 0: off; n: wait for every n-th display refresh
+    uint64_t revision = 0;    ///< 0 until something asks; grows with every request
 };
 
 class World {
@@ -83,6 +101,28 @@ public:
     void SetTimeScale(float scale);
     void SetFixedDeltaTime(float seconds);
     Random& GetRandom() { return random_; }
+    /// At most this many physics steps run in one frame; the game time a slow frame
+    /// leaves beyond them is dropped (in whole steps, counted in Statistics()) instead
+    /// of making the next frame slower still. `steps` <= 0 restores the default, the
+    /// number of whole steps in Time::kMaximumDelta (at least 1).
+    void SetMaximumPhysicsStepsPerFrame(int steps);
+    int MaximumPhysicsStepsPerFrame() const;
+    const WorldStatistics& Statistics() const { return statistics_; }
+
+    /// Asks the display loop for a frame rate and vertical sync (see FrameRateRequest).
+    void RequestFrameRate(int targetFrameRate, int vSyncCount);
+    const FrameRateRequest& GetFrameRateRequest() const { return frameRateRequest_; }
+
+    /// The world keeps `object` (a material, mesh or texture made by code) until it is
+    /// destroyed itself: after the routines and scenes that may use it, before the
+    /// modules its destructor may still talk to. Returns the kept object.
+    template <typename T>
+    T& Adopt(std::unique_ptr<T> object) {
+        static_assert(std::is_base_of_v<Object, T>, "the world keeps engine objects");
+        T& ref = *object;
+        adopted_.push_back(std::move(object));
+        return ref;
+    }
 
     // Objects and scenes.
     /// A new active object, a root of the main scene or the last child of `parent`.
@@ -90,7 +130,11 @@ public:
     /// Marks a scene object or component for destruction at the end of the frame in
     /// which `delaySeconds` of game time have passed. Until then it stays usable.
     void Destroy(Object& target, float delaySeconds = 0);
-    /// Destroys at once (tools and tests); hooks run inside the call.
+    /// Destroys at once (tools and tests): hooks run inside the call and every Ref to
+    /// the target empties. While engine code is on the stack (a frame, or the creation,
+    /// enable, disable or destroy hooks of any component) only the memory waits for the
+    /// end of the frame, so that the caller up the stack — AddComponent handing back
+    /// the component whose creation destroyed itself — never holds freed memory.
     void DestroyImmediate(Object& target);
     Scene& MainScene() { return *mainScene_; }
     Scene& SurvivingScene() { return *survivingScene_; }
@@ -196,7 +240,20 @@ private:
     void Compact(DispatchList& list);
 
     // Destruction.
+    /// Counts engine calls on the stack that may hold raw pointers into the scene.
+    class EngineCall {
+    public:
+        explicit EngineCall(World& world) : world_(world) { ++world_.engineCallDepth_; }
+        ~EngineCall() { --world_.engineCallDepth_; }
+        EngineCall(const EngineCall&) = delete;
+        EngineCall& operator=(const EngineCall&) = delete;
+
+    private:
+        World& world_;
+    };
     void DestroyNow(Object& target);
+    static void RetireTree(SceneObject& object);
+    void ReleaseRetired();
     void TearDown(SceneObject& object);
     void TearDown(Component& c);
     void Unlist(Component& c);
@@ -207,6 +264,9 @@ private:
 
     Time time_;
     double physicsTime_ = 0;
+    int maximumPhysicsSteps_ = 0;  // 0: derived from the step length
+    WorldStatistics statistics_;
+    FrameRateRequest frameRateRequest_;
     Random random_;
     std::vector<std::unique_ptr<WorldModule>> modules_;
     std::unique_ptr<Scene> mainScene_;
@@ -220,6 +280,12 @@ private:
     DispatchList updates_{kHookUpdate, {}}, afterUpdates_{kHookAfterUpdate, {}},
         physicsSteps_{kHookPhysicsStep, {}};
     std::vector<PendingDestroy> pendingDestroys_;
+    int engineCallDepth_ = 0;
+    // Destroyed at once while engine code was on the stack: torn down and retired,
+    // their memory released at the end of the frame.
+    std::vector<std::unique_ptr<SceneObject>> retiredObjects_;
+    std::vector<std::unique_ptr<Component>> retiredComponents_;
+    std::vector<std::unique_ptr<Object>> adopted_;
     std::vector<DelayedCall> delayedCalls_;
 
     std::vector<TaskSlot> tasks_;
