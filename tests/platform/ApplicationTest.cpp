@@ -4,6 +4,7 @@
 
 #include "engine/input/Input.hpp"
 #include "engine/platform/Application.hpp"
+#include "engine/platform/KeyMapping.hpp"
 #include "engine/render/RenderModule.hpp"
 #include "support/WorldFixture.hpp"
 
@@ -59,6 +60,63 @@ TEST_F(ApplicationTest, FrameRateAndVSyncSettingsAreKept) {
     EXPECT_FALSE(app.VSync());
     EXPECT_EQ(app.Settings().width, 540);
     EXPECT_EQ(app.Settings().height, 960);
+}
+
+// A component asking for a frame rate the way a start-up frame-rate request does.
+class FrameRateAsker final : public Component {
+    WHIRL_TYPE(FrameRateAsker, Component)
+
+public:
+    static void Describe(TypeBuilder<FrameRateAsker>&) {}
+    int targetFPS = 30;
+
+protected:
+    void OnUpdate() override { GetWorld().RequestFrameRate(targetFPS, 0); }
+};
+
+TEST_F(ApplicationTest, AFrameRateRequestFromTheGameIsAppliedAfterItsFrame) {
+    Application app(GetWorld(), Headless());
+    ASSERT_TRUE(app.Initialize());
+    EXPECT_EQ(app.TargetFrameRate(), 60);
+    EXPECT_EQ(app.VSyncCount(), 1);
+    app.RunFrames(1);  // nothing asked yet: the settings stay
+    EXPECT_EQ(app.TargetFrameRate(), 60);
+    Create().AddComponent<FrameRateAsker>();
+    app.RunFrames(1);
+    EXPECT_EQ(app.TargetFrameRate(), 30);
+    EXPECT_EQ(app.VSyncCount(), 0);
+    EXPECT_FALSE(app.VSync());
+    // Headless time stays simulated: the fixed delta, not the requested rate.
+    EXPECT_FLOAT_EQ(GetWorld().GetTime().unscaledDeltaTime, 1.0f / 60.0f);
+    // The application's own setters still work between requests.
+    app.SetVSyncCount(2);
+    EXPECT_EQ(app.VSyncCount(), 2);
+    app.SetVSync(false);
+    app.SetVSync(true);
+    EXPECT_EQ(app.VSyncCount(), 2);
+}
+
+TEST(KeyMappingTest, WindowKeyCodesMapToEngineKeys) {
+    struct Case {
+        int code;  // the window system's code; printable keys are their ASCII value
+        Key key;
+    };
+    const Case cases[] = {
+        {92, Key::Backslash},    {47, Key::Slash},        {44, Key::Comma},
+        {46, Key::Period},       {59, Key::Semicolon},    {39, Key::Apostrophe},
+        {45, Key::Minus},        {61, Key::Equal},        {91, Key::LeftBracket},
+        {93, Key::RightBracket}, {96, Key::GraveAccent},  {32, Key::Space},
+        {65, Key::A},            {90, Key::Z},            {48, Key::Digit0},
+        {57, Key::Digit9},       {290, Key::F1},          {301, Key::F12},
+        {256, Key::Escape},      {257, Key::Enter},       {335, Key::Enter},
+        {340, Key::LeftShift},   {346, Key::RightAlt},    {64, Key::Unknown},
+        {-1, Key::Unknown},      {348, Key::Unknown},
+    };
+    for (const Case& c : cases) EXPECT_EQ(KeyFromWindowKeyCode(c.code), c.key) << c.code;
+    // Data names keys by their enum name.
+    const EnumEntry* named = EnumTraits<Key>::Get().FindByName("Backslash");
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->value, static_cast<int64_t>(Key::Backslash));
 }
 
 TEST_F(ApplicationTest, HeadlessRenderingDrawsIntoAnOffscreenImage) {

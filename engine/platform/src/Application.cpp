@@ -1,5 +1,6 @@
 #include "engine/platform/Application.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -119,6 +120,7 @@ bool Application::RunFrame() {
     backend_->PollEvents(Input::For(*world_));
     SyncScreenSize();
     world_->Frame(NextDelta());
+    ApplyFrameRateRequest();
     backend_->Present();
     Pace();
     return !ShouldQuit();
@@ -145,9 +147,20 @@ void Application::SetTargetFrameRate(int framesPerSecond) {
     nextFrameTime_ = Now();
 }
 
-void Application::SetVSync(bool on) {
-    settings_.vsync = on;
-    if (backend_) backend_->SetVSync(on);
+void Application::SetVSync(bool on) { SetVSyncCount(on ? std::max(1, settings_.vSyncCount) : 0); }
+
+void Application::SetVSyncCount(int count) {
+    settings_.vsync = count > 0;
+    if (count > 0) settings_.vSyncCount = count;
+    if (backend_) backend_->SetSwapInterval(VSyncCount());
+}
+
+void Application::ApplyFrameRateRequest() {
+    const FrameRateRequest& request = world_->GetFrameRateRequest();
+    if (request.revision == appliedRequest_) return;
+    appliedRequest_ = request.revision;
+    SetTargetFrameRate(request.targetFrameRate);
+    SetVSyncCount(request.vSyncCount);
 }
 
 bool Application::CaptureScreenshot(const std::string& path) {

@@ -3,62 +3,19 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "PlatformBackend.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/platform/KeyMapping.hpp"
 
 namespace engine {
 namespace {
 
 int liveWindows = 0;  // GLFW is initialised while any window exists
-
-Key MapKey(int key) {
-    if (key >= GLFW_KEY_A && key <= GLFW_KEY_Z)
-        return static_cast<Key>(static_cast<int>(Key::A) + (key - GLFW_KEY_A));
-    if (key >= GLFW_KEY_0 && key <= GLFW_KEY_9)
-        return static_cast<Key>(static_cast<int>(Key::Digit0) + (key - GLFW_KEY_0));
-    if (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F12)
-        return static_cast<Key>(static_cast<int>(Key::F1) + (key - GLFW_KEY_F1));
-    switch (key) {
-        case GLFW_KEY_SPACE:
-            return Key::Space;
-        case GLFW_KEY_ENTER:
-            return Key::Enter;
-        case GLFW_KEY_KP_ENTER:
-            return Key::Enter;
-        case GLFW_KEY_ESCAPE:
-            return Key::Escape;
-        case GLFW_KEY_BACKSPACE:
-            return Key::Backspace;
-        case GLFW_KEY_TAB:
-            return Key::Tab;
-        case GLFW_KEY_LEFT:
-            return Key::Left;
-        case GLFW_KEY_RIGHT:
-            return Key::Right;
-        case GLFW_KEY_UP:
-            return Key::Up;
-        case GLFW_KEY_DOWN:
-            return Key::Down;
-        case GLFW_KEY_LEFT_SHIFT:
-            return Key::LeftShift;
-        case GLFW_KEY_RIGHT_SHIFT:
-            return Key::RightShift;
-        case GLFW_KEY_LEFT_CONTROL:
-            return Key::LeftControl;
-        case GLFW_KEY_RIGHT_CONTROL:
-            return Key::RightControl;
-        case GLFW_KEY_LEFT_ALT:
-            return Key::LeftAlt;
-        case GLFW_KEY_RIGHT_ALT:
-            return Key::RightAlt;
-        default:
-            return Key::Unknown;
-    }
-}
 
 class GlfwBackend final : public PlatformBackend {
 public:
@@ -96,7 +53,7 @@ public:
         }
         glfwSetWindowUserPointer(window_, this);
         glfwMakeContextCurrent(window_);
-        glfwSwapInterval(s.vsync ? 1 : 0);
+        glfwSwapInterval(s.vsync ? std::max(1, s.vSyncCount) : 0);
         glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int) {
             auto* self = static_cast<GlfwBackend*>(glfwGetWindowUserPointer(w));
             const Vector2 p = self->CursorPixels();
@@ -111,7 +68,7 @@ public:
         glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int, int action, int) {
             if (action == GLFW_REPEAT) return;
             auto* self = static_cast<GlfwBackend*>(glfwGetWindowUserPointer(w));
-            const Key k = MapKey(key);
+            const Key k = KeyFromWindowKeyCode(key);
             if (k == Key::Unknown) return;
             self->queue_.push_back(action == GLFW_PRESS ? InputEvent::KeyPress(k)
                                                         : InputEvent::KeyRelease(k));
@@ -137,7 +94,10 @@ public:
     void Present() override {
         if (visible_) glfwSwapBuffers(window_);
     }
-    void SetVSync(bool on) override { glfwSwapInterval(on ? 1 : 0); }
+    void SetSwapInterval(int interval) override {
+        glfwMakeContextCurrent(window_);  // the interval belongs to the current context
+        glfwSwapInterval(interval);
+    }
     void FramebufferSize(int& width, int& height) const override {
         glfwGetFramebufferSize(window_, &width, &height);
     }

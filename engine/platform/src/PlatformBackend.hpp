@@ -19,7 +19,8 @@ public:
     virtual void PollEvents(Input&) {}
     virtual bool ShouldClose() const { return false; }
     virtual void Present() {}
-    virtual void SetVSync(bool) {}
+    /// Display refreshes per presented frame; 0 presents at once.
+    virtual void SetSwapInterval(int) {}
     virtual void FramebufferSize(int& width, int& height) const = 0;
 };
 

@@ -31,13 +31,13 @@ void DemoSpinner::OnUpdate() {
 
 namespace {
 
-// The demo's materials live as long as the process, like built-in assets.
-Material& MakeMaterial(Color color, Color emission = Color::Black(),
+// The world keeps the demo's materials: they go after the renderers that draw with
+// them and before the render module that holds their GPU state.
+Material& MakeMaterial(World& world, Color color, Color emission = Color::Black(),
                        BlendMode blend = BlendMode::Opaque) {
-    static std::vector<std::unique_ptr<Material>> materials;
-    materials.push_back(std::make_unique<Material>(color, blend));
-    materials.back()->emission = emission;
-    return *materials.back();
+    Material& material = world.Adopt(std::make_unique<Material>(color, blend));
+    material.emission = emission;
+    return material;
 }
 
 SceneObject& Block(World& world, const char* name, PrimitiveType shape, Vector3 position,
@@ -73,14 +73,14 @@ SceneObject& BuildRenderDemoScene(World& world) {
     light.shadowStrength = 0.7f;
 
     // A floating track: a long slab with a rim and a few posts.
-    Material& track = MakeMaterial({0.55f, 0.8f, 0.66f, 1});
-    Material& rim = MakeMaterial({0.98f, 0.97f, 0.93f, 1});
-    Material& under = MakeMaterial({0.45f, 0.5f, 0.62f, 1});
+    Material& track = MakeMaterial(world, {0.55f, 0.8f, 0.66f, 1});
+    Material& rim = MakeMaterial(world, {0.98f, 0.97f, 0.93f, 1});
+    Material& under = MakeMaterial(world, {0.45f, 0.5f, 0.62f, 1});
     Block(world, "Track", PrimitiveType::Cube, {0, -0.25f, 3}, {9, 0.5f, 20}, track);
     Block(world, "Underside", PrimitiveType::Cube, {0, -1.0f, 3}, {7, 1.0f, 18}, under);
     Block(world, "Rim Left", PrimitiveType::Cube, {-4.6f, 0.1f, 3}, {0.3f, 0.3f, 20}, rim);
     Block(world, "Rim Right", PrimitiveType::Cube, {4.6f, 0.1f, 3}, {0.3f, 0.3f, 20}, rim);
-    Material& post = MakeMaterial({0.36f, 0.52f, 0.95f, 1});
+    Material& post = MakeMaterial(world, {0.36f, 0.52f, 0.95f, 1});
     for (int i = 0; i < 4; ++i) {
         const float z = 6.0f + static_cast<float>(i) * 3.0f;
         Block(world, "Post", PrimitiveType::Cylinder, {-3.4f, 0.6f, z}, {0.5f, 0.6f, 0.5f}, post);
@@ -101,7 +101,7 @@ SceneObject& BuildRenderDemoScene(World& world) {
     };
     for (int i = 0; i < 4; ++i) {
         const Spinner& s = spinners[i];
-        SceneObject& o = Block(world, "Spinner", s.shape, {}, s.scale, MakeMaterial(s.color));
+        SceneObject& o = Block(world, "Spinner", s.shape, {}, s.scale, MakeMaterial(world, s.color));
         auto& spin = o.AddComponent<DemoSpinner>();
         spin.orbitCenter = {0, 0, 2.5f};
         spin.orbitRadius = 2.6f;
@@ -132,7 +132,7 @@ SceneObject& BuildRenderDemoScene(World& world) {
 
     // A glowing orb that bursts sparks every second and a half.
     Block(world, "Orb", PrimitiveType::Sphere, {0, 1.1f, 2.5f}, {0.6f, 0.6f, 0.6f},
-          MakeMaterial({1, 0.95f, 0.7f, 1}, {0.55f, 0.45f, 0.2f, 1}));
+          MakeMaterial(world, {1, 0.95f, 0.7f, 1}, {0.55f, 0.45f, 0.2f, 1}));
     SceneObject& burst = world.CreateObject("Burst");
     burst.GetTransform().SetPosition({0, 1.1f, 2.5f});
     auto& particles = burst.AddComponent<ParticleSystem>();

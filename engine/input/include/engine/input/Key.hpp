@@ -71,6 +71,18 @@ enum class Key {
     RightControl,
     LeftAlt,
     RightAlt,
+    // Punctuation, appended so that the values above keep their numbers.
+    Backslash,
+    Slash,
+    Comma,
+    Period,
+    Semicolon,
+    Apostrophe,
+    Minus,
+    Equal,
+    LeftBracket,
+    RightBracket,
+    GraveAccent,
     Count  ///< not a key: the number of keys
 };
 
@@ -100,4 +112,10 @@ WHIRL_ENUM(engine::Key, {"Unknown", engine::Key::Unknown}, {"Space", engine::Key
            {"F10", engine::Key::F10}, {"F11", engine::Key::F11}, {"F12", engine::Key::F12},
            {"LeftShift", engine::Key::LeftShift}, {"RightShift", engine::Key::RightShift},
            {"LeftControl", engine::Key::LeftControl}, {"RightControl", engine::Key::RightControl},
-           {"LeftAlt", engine::Key::LeftAlt}, {"RightAlt", engine::Key::RightAlt})
+           {"LeftAlt", engine::Key::LeftAlt}, {"RightAlt", engine::Key::RightAlt},
+           {"Backslash", engine::Key::Backslash}, {"Slash", engine::Key::Slash},
+           {"Comma", engine::Key::Comma}, {"Period", engine::Key::Period},
+           {"Semicolon", engine::Key::Semicolon}, {"Apostrophe", engine::Key::Apostrophe},
+           {"Minus", engine::Key::Minus}, {"Equal", engine::Key::Equal},
+           {"LeftBracket", engine::Key::LeftBracket}, {"RightBracket", engine::Key::RightBracket},
+           {"GraveAccent", engine::Key::GraveAccent})

@@ -6,7 +6,9 @@
 ///     else a hidden GLFW window), a fixed delta; for screenshots and pixel tests.
 /// Initialize installs the world's Input and RenderModule (GL where there is a context)
 /// and feeds them the screen size and the window's events. Each frame calls
-/// World::Frame(delta) and presents. A running input replay supplies the deltas.
+/// World::Frame(delta) and presents. A running input replay supplies the deltas. A frame
+/// rate the game requests through World::RequestFrameRate is applied after the frame
+/// that made it (headless back ends record it but keep their fixed delta).
 ///
 /// The application does not own the world; the world must outlive it. One thread.
 
@@ -31,6 +33,8 @@ struct ApplicationSettings {
     /// vertical sync allows).
     int targetFrameRate = 60;
     bool vsync = true;
+    /// With vsync on, present on every n-th display refresh (1: every refresh).
+    int vSyncCount = 1;
     /// Seconds per frame of the headless back ends.
     float headlessDelta = 1.0f / 60.0f;
     /// Multisampling of the rendered image (0 or 1: none).
@@ -66,8 +70,12 @@ public:
 
     void SetTargetFrameRate(int framesPerSecond);
     int TargetFrameRate() const { return settings_.targetFrameRate; }
+    /// On presents every refresh; off lets the target frame rate pace the loop.
     void SetVSync(bool on);
     bool VSync() const { return settings_.vsync; }
+    /// 0 switches vsync off; n waits for every n-th display refresh.
+    void SetVSyncCount(int count);
+    int VSyncCount() const { return settings_.vsync ? settings_.vSyncCount : 0; }
 
     /// The last rendered frame as PNG; false (logged) without rendering or on failure.
     bool CaptureScreenshot(const std::string& path);
@@ -79,6 +87,8 @@ private:
     float NextDelta();
     void SyncScreenSize();
     void Pace();
+    /// Takes over a frame-rate request the game made through its world.
+    void ApplyFrameRateRequest();
 
     World* world_;
     ApplicationSettings settings_;
@@ -86,6 +96,7 @@ private:
     bool quit_ = false;
     double lastTime_ = 0;
     double nextFrameTime_ = 0;
+    uint64_t appliedRequest_ = 0;  // revision of the world's frame-rate request applied
     int screenWidth_ = 0, screenHeight_ = 0;
 };
 

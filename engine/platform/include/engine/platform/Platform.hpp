@@ -5,6 +5,7 @@
 #include "engine/core/TypeRegistry.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/InterfaceBridge.hpp"
+#include "engine/platform/KeyMapping.hpp"
 #include "engine/platform/PointerTargets.hpp"
 #include "engine/platform/RenderDemo.hpp"
 #include "engine/platform/Screenshot.hpp"
