@@ -2,6 +2,7 @@
 #include "template/audio/ReferentialSound.hpp"
 
 #include "engine/audio/AudioSystem.hpp"
+#include "engine/data/Instantiate.hpp"
 
 namespace Mirefold {
 namespace {
@@ -40,6 +41,46 @@ TEST_F(ReferentialSoundTest, CreationGivesTheReferencedClipAndPlaysWhenMarked) {
         EXPECT_EQ(ref->Source(), source);
         EXPECT_EQ(source->clip.Get(), &beep);
         EXPECT_EQ(source->IsPlaying(), marked);
+    }
+}
+
+// Data sets every field before any creation hook runs, as a level or scene load does:
+// here a prototype under an inactive parent is cloned into the scene.
+TEST_F(ReferentialSoundTest, LoadedFromDataItPlaysOnlyTheReferencedClipOnceWithoutWarnings) {
+    struct Case {
+        const char* name;
+        engine::AudioClip* ownClip;
+        bool referenceFirst;
+    };
+    const Case cases[] = {
+        {"source with a clip of its own", &boop, false},
+        {"source without a clip", nullptr, false},
+        {"reference before the source", &boop, true},
+        {"reference before a source without a clip", nullptr, true},
+    };
+    auto& prototypes = Create("Prototypes");
+    prototypes.SetActive(false);
+    for (const Case& c : cases) {
+        auto& prototype = Create(c.name, &prototypes.GetTransform());
+        const auto addSource = [&] {
+            auto& source = prototype.AddComponent<engine::AudioSource>();
+            source.clip = c.ownClip;
+            source.playOnCreate = true;
+        };
+        if (!c.referenceFirst) addSource();
+        prototype.AddComponent<ReferentialAudioSource>().clip = &beepRef;
+        if (c.referenceFirst) addSource();
+
+        audio->ClearPlayRecords();
+        log.Clear();
+        engine::SceneObject& speaker = engine::Instantiate(prototype);
+        StepFrames(3);
+        ASSERT_EQ(audio->PlayRecords().size(), 1u) << c.name;
+        EXPECT_EQ(audio->PlayRecords()[0].clip, "Beep") << c.name;
+        EXPECT_FALSE(audio->PlayRecords()[0].stoppedTime) << c.name;
+        EXPECT_TRUE(speaker.GetComponent<engine::AudioSource>()->IsPlaying()) << c.name;
+        for (const auto& r : log.Records()) EXPECT_LT(r.level, engine::LogLevel::Warning) << c.name << ": " << r.message;
+        GetWorld().DestroyImmediate(speaker);
     }
 }
 

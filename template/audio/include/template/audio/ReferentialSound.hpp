@@ -38,6 +38,8 @@ public:
     void Clip(ReferentialSoundClip* sound);
 
 protected:
+    /// Hands the referenced clip to the source before either plays on creation.
+    void OnEdited() override;
     void OnCreate() override;
 
 private:
