@@ -10,7 +10,8 @@ namespace Mirefold {
 void CanvasGroupVisibility::Describe(engine::TypeBuilder<CanvasGroupVisibility>& t) {
     t.Field("_Container", &CanvasGroupVisibility::_Container, "the panel activated and deactivated");
     t.Field("_CanvasGroup", &CanvasGroupVisibility::_CanvasGroup, "the group whose alpha fades");
-    t.Field("_AnimationTime", &CanvasGroupVisibility::_AnimationTime, "seconds for a full fade");
+    t.Field("_AnimationTime", &CanvasGroupVisibility::_AnimationTime, "seconds for a full fade; 0: one frame")
+        .Range(0, 3600);
     t.Field("_ShowByDefault", &CanvasGroupVisibility::_ShowByDefault);
     t.Operation("Show", &CanvasGroupVisibility::Show);
     t.Operation("Hide", &CanvasGroupVisibility::Hide);

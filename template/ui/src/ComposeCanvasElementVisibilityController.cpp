@@ -15,7 +15,8 @@ IUIVisibilityController* FindVisibilityController(const engine::SceneObject& obj
 void ComposeCanvasElementVisibilityController::Describe(
     engine::TypeBuilder<ComposeCanvasElementVisibilityController>& t) {
     t.Field("visibilityControllers", &ComposeCanvasElementVisibilityController::visibilityControllers,
-            "panels driven together, in order");
+            "panels driven together, in order; none may lead back to this one")
+        .Acyclic();
     t.Operation("Show", &ComposeCanvasElementVisibilityController::Show);
     t.Operation("Hide", &ComposeCanvasElementVisibilityController::Hide);
     t.Operation("ShowImmediately", &ComposeCanvasElementVisibilityController::ShowImmediately);

@@ -9,7 +9,8 @@ namespace Mirefold {
 using engine::Vector2;
 
 void RectTransformTween::Describe(engine::TypeBuilder<RectTransformTween>& t) {
-    t.Field("transitionDuration", &RectTransformTween::transitionDuration, "seconds for a full slide");
+    t.Field("transitionDuration", &RectTransformTween::transitionDuration, "seconds for a full slide; 0: one frame")
+        .Range(0, 3600);
     t.Field("hidePosition", &RectTransformTween::hidePosition, "anchored position when hidden");
     t.Field("showByDefault", &RectTransformTween::showByDefault);
     t.Field("container", &RectTransformTween::container, "the panel that slides");
