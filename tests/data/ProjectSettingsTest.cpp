@@ -17,7 +17,7 @@ TEST(ProjectSettingsTest, ReadsEverySetting) {
       "layers": ["Default", "Player", null, "Robots", "Pickups"],
       "ignoreCollisions": [["Pickups", "Pickups"], ["Robots", 1]],
       "tags": ["Player", "Enemy"],
-      "physics": {"fixedDeltaTime": 0.01, "gravity": [0, -20, 0]},
+      "physics": {"fixedDeltaTime": 0.01, "maxStepsPerFrame": 8, "gravity": [0, -20, 0]},
       "headlessFrameDelta": 0.02
     })",
                                      "project.settings.json", s, &problems))
@@ -36,6 +36,7 @@ TEST(ProjectSettingsTest, ReadsEverySetting) {
     EXPECT_TRUE(s.HasTag("Untagged"));
     EXPECT_FALSE(s.HasTag("Boss"));
     EXPECT_EQ(s.fixedDeltaTime, 0.01f);
+    EXPECT_EQ(s.maxPhysicsStepsPerFrame, 8);
     EXPECT_EQ(s.gravity, (Vector3{0, -20, 0}));
     EXPECT_EQ(s.headlessFrameDelta, 0.02f);
 }
@@ -69,11 +70,9 @@ TEST(ProjectSettingsTest, ABadFileIsReportedAndChangesNothing) {
             "project.settings.json:2 - layers[1]: the name \"Default\" is already layer 0",
             "project.settings.json:2 - layers[2]: expected a name or null, found 3",
             "project.settings.json:4 - tags: \"A\" is listed twice",
-            "project.settings.json:5 - fixedDeltaTime: expected seconds above 0 and at most 1, "
-            "found 0",
+            "project.settings.json:5 - fixedDeltaTime: expected seconds from 0.001 to 0.1, found 0",
             "project.settings.json:5 - physics: unknown setting \"gravty\" (expected "
-            "fixedDeltaTime, "
-            "gravity)",
+            "fixedDeltaTime, maxStepsPerFrame, gravity)",
             "project.settings.json:6 - headlessFrameDelta: expected a number, found \"fast\"",
             HasSubstr("project.settings.json:7 - unknown setting \"speed\""),
             "project.settings.json:3 - ignoreCollisions: unknown layer \"Ghosts\"",
@@ -83,6 +82,34 @@ TEST(ProjectSettingsTest, ABadFileIsReportedAndChangesNothing) {
 
     EXPECT_FALSE(LoadProjectSettings("/nonexistent/project.settings.json", s, &problems));
     EXPECT_THAT(problems.back(), HasSubstr("no such file"));
+}
+
+// A step of 1e-9 s once passed and made one level take seconds a frame; the step length
+// and the steps per frame are bounded on both sides.
+TEST(ProjectSettingsTest, PhysicsStepBounds) {
+    struct Case {
+        std::string physics;
+        std::string problem;  // empty: accepted
+    };
+    const Case cases[] = {
+        {R"("fixedDeltaTime": 1e-9)", "fixedDeltaTime: expected seconds from 0.001 to 0.1, found 1e-9"},
+        {R"("fixedDeltaTime": 0.2)", "fixedDeltaTime: expected seconds from 0.001 to 0.1, found 0.2"},
+        {R"("fixedDeltaTime": 0.001)", ""},
+        {R"("fixedDeltaTime": 0.1)", ""},
+        {R"("maxStepsPerFrame": 0)", "maxStepsPerFrame: expected an integer from 1 to 1000, found 0"},
+        {R"("maxStepsPerFrame": 2.5)", "maxStepsPerFrame: expected an integer from 1 to 1000, found 2.5"},
+        {R"("maxStepsPerFrame": 1000)", ""},
+    };
+    for (const Case& c : cases) {
+        ProjectSettings s;
+        std::vector<std::string> problems;
+        const bool ok = ParseProjectSettings(R"({"kind": "settings", "physics": {)" + c.physics + "}}",
+                                             "project.settings.json", s, &problems);
+        if (c.problem.empty())
+            EXPECT_TRUE(ok) << c.physics << ::testing::PrintToString(problems);
+        else
+            EXPECT_THAT(problems, ElementsAre("project.settings.json:1 - " + c.problem)) << c.physics;
+    }
 }
 
 class SettingsInUseTest : public DataFixture {};

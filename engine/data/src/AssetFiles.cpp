@@ -6,33 +6,62 @@
 #include <system_error>
 
 #include "FileIo.hpp"
+#include "engine/core/Resources.hpp"
 
 namespace engine {
 
+// Anything with the name counts, so that a folder, a broken link or a link leading out of
+// the folder is reported as what it is when it is read, not as a missing file.
 bool DiskAssetFiles::Exists(std::string_view relativePath) const {
     std::error_code ec;
-    return std::filesystem::is_regular_file(root_ / std::filesystem::path(relativePath), ec);
+    return std::filesystem::exists(
+        std::filesystem::symlink_status(root_ / std::filesystem::path(relativePath), ec));
 }
 
 AssetReadStatus DiskAssetFiles::Read(std::string_view relativePath, size_t maxBytes,
                                      std::string& out, std::string& error) const {
-    return static_cast<AssetReadStatus>(
-        data::ReadFileLimited(root_ / std::filesystem::path(relativePath), maxBytes, out, error));
+    std::filesystem::path file;
+    switch (ResolveAssetFile(root_, relativePath, file, error)) {
+        case AssetFileStatus::Ok:
+            return static_cast<AssetReadStatus>(data::ReadFileLimited(file, maxBytes, out, error));
+        case AssetFileStatus::Missing:
+            return AssetReadStatus::Missing;
+        default:
+            return AssetReadStatus::Failed;
+    }
 }
+
+namespace {
+
+// Links are listed whatever they lead to, so that reading them applies the one rule and
+// reports those that leave the folder, are broken or loop. A linked folder that stays
+// inside is left out: its files are listed where they really are.
+bool ListsAsFile(const std::filesystem::directory_entry& entry, const std::filesystem::path& root) {
+    std::error_code ec;
+    if (!entry.is_symlink(ec)) return entry.is_regular_file(ec);
+    if (!entry.is_directory(ec)) return true;
+    const std::filesystem::path real = std::filesystem::canonical(entry.path(), ec);
+    const std::filesystem::path inside =
+        real.lexically_relative(std::filesystem::canonical(root, ec));
+    return ec || inside.empty() || *inside.begin() == "..";
+}
+
+}  // namespace
 
 std::vector<std::string> DiskAssetFiles::List(std::string_view folder) const {
     std::vector<std::string> out;
     std::error_code ec;
     const std::filesystem::path start =
         folder.empty() ? root_ : root_ / std::filesystem::path(folder);
-    if (std::filesystem::is_regular_file(start, ec)) {
+    if (std::filesystem::exists(std::filesystem::symlink_status(start, ec)) &&
+        !std::filesystem::is_directory(start, ec)) {
         out.emplace_back(folder);
         return out;
     }
     for (auto it = std::filesystem::recursive_directory_iterator(start, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file(ec))
-            out.push_back(std::filesystem::relative(it->path(), root_, ec).generic_string());
+        if (ListsAsFile(*it, root_))
+            out.push_back(it->path().lexically_relative(root_).generic_string());
     }
     std::sort(out.begin(), out.end());
     return out;

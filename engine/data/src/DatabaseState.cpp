@@ -26,6 +26,7 @@ public:
     bool AcceptsObjectRefs() const override { return false; }
     void RequestObjectRef(ObjectRefRequest) override {}
     void ForgetObjectRefs(const FieldLocator&) override {}
+    const ProjectSettings* Settings() const override { return &state_.Settings(); }
 
 private:
     DatabaseState& state_;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/Asset.hpp"
+#include "engine/data/ProjectSettings.hpp"
 #include "engine/math/Color.hpp"
 #include "engine/math/Quaternion.hpp"
 #include "engine/math/Vector4.hpp"
@@ -77,9 +78,11 @@ bool FieldDecoder::DecodeFields(const JsonValue& json, const TypeDescription& ty
             continue;
         }
         locator_.assign(1, FieldStep{field, 0});
+        field_ = field;
         ok = DecodeValue(member, *field->type, FieldAddress(object, *field)) && ok;
     }
     locator_.clear();
+    field_ = nullptr;
     return ok;
 }
 
@@ -99,9 +102,11 @@ bool FieldDecoder::DecodeRecordFields(const JsonValue& json, const TypeDescripti
             continue;
         }
         locator_.assign(1, FieldStep{field, 0});
+        field_ = field;
         ok = DecodeValue(member, *field->type, field->access(at)) && ok;
     }
     locator_.clear();
+    field_ = nullptr;
     return ok;
 }
 
@@ -111,17 +116,14 @@ bool FieldDecoder::DecodeValue(const JsonValue& v, const FieldType& type, void* 
             if (v.type != JsonType::Bool) return Expected(v, "true or false");
             As<bool>(at) = v.boolean;
             return true;
-        case FieldKind::Int: {
-            if (!v.IsNumber()) return Expected(v, "an integer");
-            if (!v.integral) return Expected(v, "an integer");
-            int value = 0;
-            const auto [end, ec] =
-                std::from_chars(v.text.data(), v.text.data() + v.text.size(), value);
-            if (ec != std::errc() || end != v.text.data() + v.text.size())
-                return Expected(v, "an integer from -2147483648 to 2147483647");
-            As<int>(at) = value;
-            return true;
-        }
+        case FieldKind::Int:
+            if (field_ && (field_->flagNames || field_->layerMask)) {
+                int64_t bits = 0;
+                if (!DecodeBits(v, field_->flagNames, bits)) return false;
+                As<int>(at) = static_cast<int>(static_cast<uint32_t>(bits));
+                return true;
+            }
+            return DecodeInt(v, As<int>(at));
         case FieldKind::Float:
             return DecodeFloat(v, As<float>(at));
         case FieldKind::String:
@@ -157,6 +159,75 @@ bool FieldDecoder::DecodeValue(const JsonValue& v, const FieldType& type, void* 
     return Fail(v, "a field of an unknown kind");
 }
 
+bool FieldDecoder::DecodeInt(const JsonValue& v, int& out) {
+    if (!v.IsNumber() || !v.integral) return Expected(v, "an integer");
+    int value = 0;
+    const auto [end, ec] = std::from_chars(v.text.data(), v.text.data() + v.text.size(), value);
+    if (ec != std::errc() || end != v.text.data() + v.text.size())
+        return Expected(v, "an integer from -2147483648 to 2147483647");
+    if (!CheckRange(v, value)) return false;
+    out = value;
+    return true;
+}
+
+bool FieldDecoder::CheckRange(const JsonValue& v, double value) {
+    if (!field_ || !field_->range || field_->range->Contains(value)) return true;
+    return Fail(v, fmt::format("expected a number {}, found {}", field_->range->Describe(), v.text));
+}
+
+std::string FieldDecoder::BitsExpected(const EnumDescription* flags) const {
+    if (flags)
+        return fmt::format("one of {}, a list of them or a number made of their bits",
+                           EnumNames(*flags));
+    std::string layers;
+    if (const ProjectSettings* settings = host_.Settings())
+        for (const std::string& name : settings->layerNames) {
+            if (name.empty()) continue;
+            if (!layers.empty()) layers += ", ";
+            layers += name;
+        }
+    return fmt::format("a layer name, a list of them or a number (layers: {})",
+                       layers.empty() ? "none named" : layers);
+}
+
+bool FieldDecoder::BitByName(const JsonValue& name, const EnumDescription* flags, int64_t& bit) {
+    if (flags) {
+        const EnumEntry* entry = flags->FindByName(name.text);
+        if (!entry) return Expected(name, BitsExpected(flags));
+        bit = entry->value;
+        return true;
+    }
+    const ProjectSettings* settings = host_.Settings();
+    const int layer = settings ? settings->LayerIndex(name.text) : -1;
+    if (layer < 0) return Expected(name, BitsExpected(flags));
+    bit = int64_t{1} << layer;
+    return true;
+}
+
+bool FieldDecoder::DecodeBits(const JsonValue& v, const EnumDescription* flags, int64_t& out) {
+    if (v.IsString()) return BitByName(v, flags, out);
+    if (v.IsArray()) {
+        int64_t bits = 0;
+        for (const JsonValue& item : v.items) {
+            int64_t bit = 0;
+            if (!item.IsString()) return Expected(item, BitsExpected(flags));
+            if (!BitByName(item, flags, bit)) return false;
+            bits |= bit;
+        }
+        out = bits;
+        return true;
+    }
+    int value = 0;
+    if (!v.IsNumber() || !v.integral) return Expected(v, BitsExpected(flags));
+    if (!DecodeInt(v, value)) return false;
+    // A layer mask uses all 32 bits (-1 is every layer); flags only the named ones.
+    if (flags && (value < 0 || (value & ~flags->AllBits()) != 0))
+        return Fail(v, fmt::format("{} has bits that are not {}: expected {}", v.text, flags->name,
+                                   BitsExpected(flags)));
+    out = value;
+    return true;
+}
+
 bool FieldDecoder::DecodeFloat(const JsonValue& v, float& out) {
     if (!v.IsNumber()) return Expected(v, "a number");
     float value = 0;
@@ -165,6 +236,7 @@ bool FieldDecoder::DecodeFloat(const JsonValue& v, float& out) {
         value = 0;  // below the smallest float: zero is the nearest one
     else if (ec != std::errc() || end != v.text.data() + v.text.size() || !std::isfinite(value))
         return Fail(v, fmt::format("{} does not fit a 32-bit float", v.text));
+    if (!CheckRange(v, value)) return false;
     out = value;
     return true;
 }
@@ -224,6 +296,12 @@ bool FieldDecoder::DecodeColor(const JsonValue& v, void* at) {
 
 bool FieldDecoder::DecodeEnum(const JsonValue& v, const FieldType& type, void* at) {
     const EnumDescription& e = *type.enumeration;
+    if (e.flags) {
+        int64_t bits = 0;
+        if (!DecodeBits(v, &e, bits)) return false;
+        type.setEnum(at, bits);
+        return true;
+    }
     const EnumEntry* entry = v.IsString() ? e.FindByName(v.text) : nullptr;
     if (!entry) return Expected(v, fmt::format("one of {}", EnumNames(e)));
     type.setEnum(at, entry->value);
@@ -300,7 +378,10 @@ bool FieldDecoder::DecodeRecord(const JsonValue& v, const TypeDescription& recor
             continue;
         }
         locator_.push_back(FieldStep{field, 0});
+        const FieldDescription* outer = field_;
+        field_ = field;
         ok = DecodeValue(member, *field->type, field->access(at)) && ok;
+        field_ = outer;
         locator_.pop_back();
     }
     return ok;

@@ -14,6 +14,7 @@
 
 namespace engine {
 class Asset;
+struct ProjectSettings;
 }
 
 namespace engine::data {
@@ -41,6 +42,8 @@ public:
     virtual void RequestObjectRef(ObjectRefRequest request) = 0;
     /// A value holding references is being replaced: earlier requests for it are void.
     virtual void ForgetObjectRefs(const FieldLocator& prefix) = 0;
+    /// The layer names for layer-mask fields; null when none are known.
+    virtual const ProjectSettings* Settings() const = 0;
 };
 
 class FieldDecoder {
@@ -67,6 +70,14 @@ private:
     bool DecodeQuaternion(const JsonValue& v, void* at);
     bool DecodeColor(const JsonValue& v, void* at);
     bool DecodeEnum(const JsonValue& v, const FieldType& type, void* at);
+    bool DecodeInt(const JsonValue& v, int& out);
+    /// A set of bits written as a number, a name or a list of names: flag names when
+    /// `flags` is set, else layer names.
+    bool DecodeBits(const JsonValue& v, const EnumDescription* flags, int64_t& out);
+    bool BitByName(const JsonValue& name, const EnumDescription* flags, int64_t& bit);
+    std::string BitsExpected(const EnumDescription* flags) const;
+    /// The range of the field being read, checked against a value read from `v`.
+    bool CheckRange(const JsonValue& v, double value);
     bool DecodeObjectRef(const JsonValue& v, const FieldType& type, void* at);
     bool DecodeAssetRef(const JsonValue& v, const FieldType& type, void* at);
     bool DecodeList(const JsonValue& v, const FieldType& type, void* at);
@@ -81,6 +92,9 @@ private:
     std::string_view objectPath_;
     std::string_view typeName_;
     FieldLocator locator_;
+    /// The described field whose value is being read (options such as ranges apply to
+    /// every number inside it).
+    const FieldDescription* field_ = nullptr;
 };
 
 }  // namespace engine::data

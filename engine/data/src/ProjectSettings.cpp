@@ -145,12 +145,35 @@ private:
         out = value;
     }
 
+    // Shorter steps multiply the work of every simulated second (1e-9 s makes one level
+    // take many seconds a frame); longer ones let bodies pass through each other.
+    void ReadStep(const JsonValue& v, float& out) {
+        float value = 0;
+        if (!Number(v, v.key, value)) return;
+        if (!(value >= ProjectSettings::kMinFixedDeltaTime &&
+              value <= ProjectSettings::kMaxFixedDeltaTime))
+            return Fail(v, fmt::format("fixedDeltaTime: expected seconds from {} to {}, found {}",
+                                       ProjectSettings::kMinFixedDeltaTime,
+                                       ProjectSettings::kMaxFixedDeltaTime, v.text));
+        out = value;
+    }
+
+    void ReadMaxSteps(const JsonValue& v, int& out) {
+        if (!v.IsNumber() || !v.integral || v.number < 1 ||
+            v.number > ProjectSettings::kMaxStepsPerFrameLimit)
+            return Fail(v, fmt::format("maxStepsPerFrame: expected an integer from 1 to {}, found {}",
+                                       ProjectSettings::kMaxStepsPerFrameLimit, DescribeJson(v)));
+        out = static_cast<int>(v.number);
+    }
+
     void ReadPhysics(const JsonValue& v, ProjectSettings& s) {
         if (!v.IsObject())
             return Fail(v, fmt::format("physics: expected an object, found {}", DescribeJson(v)));
         for (const JsonValue& m : v.items) {
             if (m.key == "fixedDeltaTime") {
-                ReadSeconds(m, s.fixedDeltaTime, 1.0f);
+                ReadStep(m, s.fixedDeltaTime);
+            } else if (m.key == "maxStepsPerFrame") {
+                ReadMaxSteps(m, s.maxPhysicsStepsPerFrame);
             } else if (m.key == "gravity") {
                 if (!m.IsArray() || m.items.size() != 3) {
                     Fail(m, fmt::format("gravity: expected [x, y, z], found {}", DescribeJson(m)));
@@ -162,7 +185,8 @@ private:
                     s.gravity = g;
             } else {
                 Fail(m,
-                     fmt::format("physics: unknown setting {} (expected fixedDeltaTime, gravity)",
+                     fmt::format("physics: unknown setting {} (expected fixedDeltaTime, maxStepsPerFrame, "
+                                 "gravity)",
                                  data::QuoteJson(m.key)));
             }
         }

@@ -244,6 +244,22 @@ private:
         return out;
     }
 
+    // Written as the single bits; values were checked to hold named bits only, and a
+    // bit no entry names alone stays a number so that nothing is lost.
+    static JsonOut FlagList(const EnumDescription& flags, int64_t value) {
+        JsonOut out = JsonOut::Array();
+        int64_t left = value;
+        for (const EnumEntry& e : flags.entries) {
+            const bool singleBit = e.value > 0 && (e.value & (e.value - 1)) == 0;
+            if (singleBit && (left & e.value) != 0) {
+                out.Add(JsonOut::String(e.name));
+                left &= ~e.value;
+            }
+        }
+        if (left != 0) return JsonOut::Integer(value);
+        return out;
+    }
+
     JsonOut Outside(const std::string& where) {
         problems.push_back(fmt::format("{}: refers to an object outside the saved objects", where));
         return JsonOut::Null();
@@ -263,6 +279,7 @@ private:
                 const int64_t value = type.getEnum(at);
                 if (const EnumEntry* e = type.enumeration->FindByValue(value))
                     return JsonOut::String(e->name);
+                if (type.enumeration->flags) return FlagList(*type.enumeration, value);
                 problems.push_back(fmt::format("{}: the value {} has no name in {}", where, value,
                                                type.enumeration->name));
                 return JsonOut::Null();

@@ -62,6 +62,7 @@ public:
     bool AcceptsObjectRefs() const override { return true; }
     void RequestObjectRef(ObjectRefRequest request) override;
     void ForgetObjectRefs(const FieldLocator& prefix) override;
+    const ProjectSettings* Settings() const override { return &services_.Settings(); }
 
 private:
     struct Pending {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <optional>
 #include <system_error>
 #include <unordered_set>
 
@@ -105,31 +106,64 @@ std::vector<std::string> ValidateAssetFiles(std::unique_ptr<AssetFiles> files,
     return Unique(std::move(problems));
 }
 
+namespace {
+
+bool Inside(const std::filesystem::path& relative) {
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+// The path under the assets folder that a typed path names, or an error in the typed
+// words. A path that stays inside by its name keeps that name, so that a link in it is
+// judged by the same rule as when the game reads it.
+std::optional<std::string> UnderRoot(const std::filesystem::path& typed,
+                                     const std::filesystem::path& typedRoot,
+                                     const std::filesystem::path& realRoot,
+                                     std::vector<std::string>& problems) {
+    std::error_code ec;
+    const bool here = std::filesystem::exists(std::filesystem::symlink_status(typed, ec));
+    const std::filesystem::path full = typed.is_absolute() || here ? typed : typedRoot / typed;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(full, ec))) {
+        problems.push_back(fmt::format("{} - no such file or folder", typed.string()));
+        return std::nullopt;
+    }
+    const std::filesystem::path byName =
+        std::filesystem::absolute(full, ec).lexically_normal().lexically_relative(
+            std::filesystem::absolute(typedRoot, ec).lexically_normal());
+    if (Inside(byName)) return byName == "." ? std::string() : byName.generic_string();
+    const std::filesystem::path real = std::filesystem::canonical(full, ec);
+    if (ec) {
+        problems.push_back(fmt::format("{} - {}", typed.string(),
+                                       ec == std::errc::too_many_symbolic_link_levels
+                                           ? "a symbolic link loop"
+                                           : "a symbolic link to a file that does not exist"));
+        return std::nullopt;
+    }
+    const std::filesystem::path inside = real.lexically_relative(realRoot);
+    if (!Inside(inside)) {
+        problems.push_back(fmt::format("{} - not inside the assets folder {} (checked against {})",
+                                       typed.string(), typedRoot.string(), realRoot.string()));
+        return std::nullopt;
+    }
+    return inside == "." ? std::string() : inside.generic_string();
+}
+
+}  // namespace
+
 std::vector<std::string> ValidateAssets(const std::filesystem::path& assetsRoot,
                                         const std::vector<std::filesystem::path>& paths,
                                         const TypeRegistry& types, const ValidateOptions& options) {
     std::vector<std::string> problems;
     std::error_code ec;
-    const std::filesystem::path root = std::filesystem::weakly_canonical(assetsRoot, ec);
-    if (ec || !std::filesystem::is_directory(root, ec)) {
+    const std::filesystem::path root = std::filesystem::canonical(assetsRoot, ec);
+    if (ec || !std::filesystem::is_directory(root, ec))
         return {fmt::format("{} - the assets folder does not exist", assetsRoot.string())};
-    }
     std::vector<std::string> relative;
-    for (const std::filesystem::path& p : paths) {
-        std::filesystem::path full =
-            p.is_absolute() || std::filesystem::exists(p, ec) ? p : root / p;
-        full = std::filesystem::weakly_canonical(full, ec);
-        const std::filesystem::path inside = full.lexically_relative(root);
-        if (ec || inside.empty() || *inside.begin() == "..") {
-            problems.push_back(
-                fmt::format("{} - not inside the assets folder {}", p.string(), root.string()));
-            continue;
-        }
-        relative.push_back(inside == "." ? std::string() : inside.generic_string());
-    }
+    for (const std::filesystem::path& p : paths)
+        if (std::optional<std::string> inside = UnderRoot(p, assetsRoot, root, problems))
+            relative.push_back(std::move(*inside));
     if (!paths.empty() && relative.empty()) return problems;
     std::vector<std::string> found =
-        ValidateAssetFiles(std::make_unique<DiskAssetFiles>(root), relative, types, options);
+        ValidateAssetFiles(std::make_unique<DiskAssetFiles>(assetsRoot), relative, types, options);
     problems.insert(problems.end(), found.begin(), found.end());
     return problems;
 }

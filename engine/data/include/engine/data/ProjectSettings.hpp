@@ -9,7 +9,7 @@
 ///         "layers": ["Default", "Player", "Robots", "Pickups"],
 ///         "ignoreCollisions": [["Pickups", "Pickups"], ["Robots", "Pickups"]],
 ///         "tags": ["Player", "Enemy"],
-///         "physics": {"fixedDeltaTime": 0.02, "gravity": [0, -9.81, 0]},
+///         "physics": {"fixedDeltaTime": 0.02, "maxStepsPerFrame": 16, "gravity": [0, -9.81, 0]},
 ///         "headlessFrameDelta": 0.0166667
 ///     }
 
@@ -26,6 +26,10 @@ namespace engine {
 
 struct ProjectSettings {
     static constexpr int kLayerCount = 32;
+    /// Bounds of the physics step length, seconds.
+    static constexpr float kMinFixedDeltaTime = 0.001f;
+    static constexpr float kMaxFixedDeltaTime = 0.1f;
+    static constexpr int kMaxStepsPerFrameLimit = 1000;
 
     /// Index = layer number; an empty name is an unnamed layer. Layer 0 is "Default".
     std::array<std::string, kLayerCount> layerNames{"Default"};
@@ -34,6 +38,9 @@ struct ProjectSettings {
     /// The tags objects may carry besides "Untagged". Empty: any tag is accepted.
     std::vector<std::string> tags;
     float fixedDeltaTime = 0.02f;
+    /// At most this many physics steps in one frame (the rest of a long frame is dropped);
+    /// 0 leaves the world's own default.
+    int maxPhysicsStepsPerFrame = 0;
     Vector3 gravity{0.0f, -9.81f, 0.0f};
     float headlessFrameDelta = 1.0f / 60.0f;
 
