@@ -16,6 +16,10 @@
 #include "template/utils/InternalLogger.hpp"
 #include "template/utils/ListExt.hpp"
 
+#if WHIRLRUN_WITH_GAME
+#include "game/GameTypes.hpp"
+#endif
+
 #include <cstdlib>
 
 namespace app {
@@ -32,6 +36,9 @@ void RegisterAllTypes(engine::TypeRegistry& registry) {
     engine::RegisterPlatformTypes(registry);
     Mirefold::RegisterTemplateTypes(registry);
     RegisterSampleTypes(registry);
+#if WHIRLRUN_WITH_GAME
+    RegisterGameTypes(registry);
+#endif
 }
 
 std::filesystem::path FindAssetsRoot() {
@@ -52,7 +59,9 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), world_(
         }
     }
     world_.SetFixedDeltaTime(settings.fixedDeltaTime);
-    assets_ = std::make_unique<engine::AssetDatabase>(options_.assetsRoot, types_, settings);
+    assets_ = options_.files
+                  ? std::make_unique<engine::AssetDatabase>(options_.files(), types_, settings)
+                  : std::make_unique<engine::AssetDatabase>(options_.assetsRoot, types_, settings);
     engine::Resources::SetProvider([this](std::string_view path, const engine::TypeDescription& type) {
         return assets_->LoadResource(path, type);
     });

@@ -10,6 +10,7 @@
 #include "engine/storage/PersistentStore.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,9 @@ std::filesystem::path FindAssetsRoot();
 
 struct RuntimeOptions {
     std::filesystem::path assetsRoot;
+    /// Where the asset database reads; called once. Unset: the files under assetsRoot.
+    /// Tools that add files of their own (the scene fuzzer) put an overlay here.
+    std::function<std::unique_ptr<engine::AssetFiles>()> files;
     std::filesystem::path dataDir;
     uint64_t seed = 1;
     engine::ApplicationBackend backend = engine::ApplicationBackend::Headless;

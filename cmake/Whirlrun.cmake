@@ -7,6 +7,11 @@ function(whirlrun_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
     -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
     -Wimplicit-fallthrough -Werror)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # Clang judges a private field per translation unit, so a field only a friend class
+    # touches (the render registries' indices) reads as unused everywhere else.
+    target_compile_options(${target} PRIVATE -Wno-unused-private-field)
+  endif()
 endfunction()
 
 # whirlrun_module(<target> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
