@@ -64,7 +64,8 @@ engine::Routine FacebookClientDriver::InitializeCR() {
     co_await engine::WaitRealSeconds(FacebookClient::initializationSeconds);
     Facebook().initialized = true;
     Facebook().initializing = false;
-    if (onVisibility) onVisibility(true);
+    // Finishing start-up shows nothing: `onVisibility` is for the client's own interface
+    // covering the game, which this stand-in never puts up.
     if (onInitComplete) onInitComplete();
 }
 

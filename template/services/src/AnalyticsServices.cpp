@@ -20,6 +20,11 @@ void AdjustAnalyticsService::SendEventLog(const std::string&, const EventParamet
 }
 
 void AdjustAnalyticsService::OnStart() {
+    if (_AndroidToken.empty())
+        engine::Log::Warningf("analytics",
+                              "AdjustAnalyticsService on '{}': _AndroidToken is empty; the Adjust client starts "
+                              "without an app token and the service will not accept its events",
+                              Owner().Name());
     AdjustConfig config(_AndroidToken, AdjustEnvironment::Production, true);
     config.logLevel = AdjustLogLevel::Info;
     config.sendInBackground = true;
@@ -84,15 +89,30 @@ void FacebookAnalyticsService::LevelAchieved(int levelIndex) {
 }
 
 void FacebookAnalyticsService::SendEventLog(const std::string& eventKey, const EventParameters& additionData) {
-    StartRoutine(SendCR(eventKey, additionData));
+    logger.Log("FB Log attempt: " + eventKey);
+    pending.push_back({eventKey, additionData});
+    if (pending.size() == 1 && FacebookClient::IsInitialized()) {
+        SendPending();
+        return;
+    }
+    if (!sender.IsRunning()) sender = StartRoutine(SendWhenReadyCR());
 }
 
-engine::Routine FacebookAnalyticsService::SendCR(std::string eventKey, EventParameters parameters) {
-    logger.Log("FB Log attempt: " + eventKey);
+// Events leave in the order they were sent: one routine waits for the client and then
+// sends the whole queue, so none that arrives after initialisation can overtake those
+// still waiting for it.
+void FacebookAnalyticsService::SendPending() {
+    while (!pending.empty()) {
+        PendingEvent event = std::move(pending.front());
+        pending.pop_front();
+        logger.Log("FB Log: " + event.key);
+        FacebookClient::LogAppEvent(event.key, std::nullopt, event.parameters);
+    }
+}
+
+engine::Routine FacebookAnalyticsService::SendWhenReadyCR() {
     while (!FacebookClient::IsInitialized()) co_await engine::NextFrame();
-    logger.Log("FB Log: " + eventKey);
-    FacebookClient::LogAppEvent(eventKey, std::nullopt, parameters);
-    co_await engine::NextFrame();
+    SendPending();
 }
 
 void FlurryAnalyticsService::Describe(engine::TypeBuilder<FlurryAnalyticsService>& t) {

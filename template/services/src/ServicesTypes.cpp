@@ -4,6 +4,7 @@
 #include "template/services/AnalyticsClients.hpp"
 #include "template/services/AnalyticsManager.hpp"
 #include "template/services/AnalyticsServices.hpp"
+#include "template/services/PublishingPartners.hpp"
 #include "template/services/StateBasedAnalyticsEmitter.hpp"
 
 namespace Mirefold::Analytics {
@@ -21,6 +22,12 @@ void RegisterServicesTypes(engine::TypeRegistry& registry) {
     registry.Add<StateBasedAnalyticsEmitter>();
     registry.Add<FacebookClientDriver>();
     registry.Add<AdjustClient>();
+    registry.Add<PublishingPartnerA>();
+    registry.Add<PublishingPartnerB>();
+    registry.Add<PublishingPartnerC>();
+    registry.Add<PublishingPartnerD>();
+    registry.Add<PublishingPartnerE>();
+    registry.Add<PublishingPartnerAnalyticsService>();
 }
 
 }  // namespace Mirefold::Analytics

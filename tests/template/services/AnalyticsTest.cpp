@@ -4,6 +4,9 @@
 #include "template/services/AnalyticsServices.hpp"
 
 #include "engine/core/Resources.hpp"
+#include "engine/data/Data.hpp"
+#include "template/services/PublishingPartners.hpp"
+#include "template/services/ServicesTypes.hpp"
 
 #include <gmock/gmock.h>
 
@@ -58,6 +61,17 @@ protected:
         return lines;
     }
 
+    // "level_started:0" for a line with that event and "fb_level" 0; the event alone without.
+    static std::string EventAndLevel(const std::string& line) {
+        const std::string key = "\"event\":\"";
+        const size_t start = line.find(key) + key.size();
+        std::string out = line.substr(start, line.find('"', start) - start);
+        const std::string level = "\"fb_level\":";
+        if (const size_t at = line.find(level); at != std::string::npos)
+            out += ":" + line.substr(at + level.size(), line.find_first_of(",}", at) - at - level.size());
+        return out;
+    }
+
     template <typename T>
     T& AddService(AnalyticsManager& manager, const char* objectName) {
         T& service = Create(objectName).AddComponent<T>();
@@ -87,7 +101,7 @@ TEST_F(AnalyticsTest, TypedHandlersAndFallbacksInListOrderSkippingDisabledServic
 TEST_F(AnalyticsTest, ASecondManagerRemovesItsOwnObject) {
     auto& first = Create("first").AddComponent<AnalyticsManager>();
     engine::Ref<engine::SceneObject> second(Create("second"));
-    second->AddComponent<AnalyticsManager>();
+    EXPECT_FALSE(second->TryAddComponent<AnalyticsManager>());
     EXPECT_FALSE(second);
     EXPECT_EQ(AnalyticsManager::Instance.Get(), &first);
     EXPECT_EQ(&first.Owner().GetScene(), &GetWorld().SurvivingScene());
@@ -138,6 +152,78 @@ TEST_F(AnalyticsTest, AdjustStartsBeforeItsFirstFrameWithoutRevealingItsToken) {
 
     LevelStartedEvent::LevelStarted(manager, 1);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Not actually logging since log event required setup on dashboard"));
+}
+
+TEST_F(AnalyticsTest, AnEmptyAdjustTokenIsWarnedAboutOnceByName) {
+    struct Case {
+        const char* token;
+        size_t warnings;
+    };
+    for (const Case c : {Case{"", 1}, Case{"token", 0}}) {
+        ResetWorld();
+        log.Clear();
+        auto& manager = Create("Analytics").AddComponent<AnalyticsManager>();
+        AddService<AdjustAnalyticsService>(manager, "adjust")._AndroidToken = c.token;
+        StepFrames(3);
+        size_t warnings = 0;
+        for (const auto& r : log.Records())
+            warnings += r.level == engine::LogLevel::Warning && r.message.find("_AndroidToken is empty") != std::string::npos;
+        EXPECT_EQ(warnings, c.warnings) << "token '" << c.token << "'";
+        EXPECT_EQ(Outbox("adjust").size(), 1u);  // started either way
+        std::filesystem::remove_all(folder);
+        AnalyticsOutbox::SetFolder(folder);
+    }
+}
+
+// The client finishes starting inside its own routine; an event sent right after that,
+// before the routines waiting on it have run again, must still go out after theirs.
+TEST_F(AnalyticsTest, FacebookEventsGoOutInTheOrderTheyWereSent) {
+    auto& manager = Create("Analytics").AddComponent<AnalyticsManager>();
+    AddService<FacebookAnalyticsService>(manager, "fb");
+    LevelStartedEvent::LevelStarted(manager, 0);
+    LevelStartedEvent::LevelStarted(manager, 1);
+    for (int frame = 0; frame < 120 && !FacebookClient::IsInitialized(); ++frame) StepFrames(1);
+    ASSERT_TRUE(FacebookClient::IsInitialized());
+    LevelAchievedEvent::LevelAchieved(manager, 1);
+    StepFrames(2);
+    LevelStartedEvent::LevelStarted(manager, 2);
+    std::vector<std::string> sent;
+    for (const auto& line : Outbox("facebook")) sent.push_back(EventAndLevel(line));
+    EXPECT_THAT(sent, ElementsAre("init", "activate_app", "level_started:0", "level_started:1",
+                                  "fb_mobile_level_achieved:1", "level_started:2"));
+}
+
+TEST_F(AnalyticsTest, FinishingStartUpLeavesAPausedGamePaused) {
+    auto& manager = Create("Analytics").AddComponent<AnalyticsManager>();
+    AddService<FacebookAnalyticsService>(manager, "fb");
+    GetWorld().SetTimeScale(0);
+    StepSeconds(1.0f);
+    ASSERT_TRUE(FacebookClient::IsInitialized());
+    EXPECT_EQ(GetWorld().GetTime().timeScale, 0.0f);
+}
+
+TEST_F(AnalyticsTest, PublishingPartnerPlaceholdersLoadFromData) {
+    engine::TypeRegistry types;
+    engine::RegisterCoreTypes(types);
+    engine::RegisterDataTypes(types);
+    RegisterServicesTypes(types);
+    auto files = std::make_unique<engine::MemoryAssetFiles>();
+    files->Set("scenes/Partners.scene.json", R"({"kind": "scene", "objects": [
+        {"name": "Analytics",
+         "components": [{"type": "AnalyticsManager",
+                         "services": [{"object": "Analytics", "component": "PublishingPartnerAnalyticsService"}]},
+                        {"type": "PublishingPartnerAnalyticsService"}]},
+        {"name": "Partners",
+         "components": [{"type": "PublishingPartnerA"}, {"type": "PublishingPartnerB"}, {"type": "PublishingPartnerC"},
+                        {"type": "PublishingPartnerD"}, {"type": "PublishingPartnerE"}]}]})");
+    engine::AssetDatabase assets(std::move(files), types);
+    std::vector<std::string> problems;
+    ASSERT_NE(engine::LoadScene(GetWorld(), assets, "scenes/Partners", &problems), nullptr)
+        << (problems.empty() ? "" : problems.front());
+    const engine::SceneObject* partners = GetWorld().FindObject("Partners");
+    ASSERT_NE(partners, nullptr);
+    EXPECT_EQ(partners->Components().size(), 5u);
+    LevelStartedEvent::LevelStarted(*AnalyticsManager::Instance, 0);  // goes nowhere, and nothing fails
 }
 
 TEST_F(AnalyticsTest, LoggersWriteOnlyWhenEnabled) {

@@ -25,7 +25,8 @@ public:
 
     static bool IsInitialized();
     /// Starts initialising; completes on a later frame of `world`, then calls
-    /// `onInitComplete`. `onVisibility(isGameShown)` reports the client covering the game.
+    /// `onInitComplete`. `onVisibility(isGameShown)` is called only when the client's own
+    /// interface comes over the game and goes again; this stand-in has none.
     static void Init(engine::World& world, std::function<void()> onInitComplete,
                      std::function<void(bool)> onVisibility);
     static void ActivateApp();

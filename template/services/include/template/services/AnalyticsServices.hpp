@@ -6,6 +6,8 @@
 #include "template/services/AnalyticsService.hpp"
 #include "template/utils/OptionalDependencyAttribute.hpp"
 
+#include <deque>
+
 namespace Mirefold::Analytics {
 
 class AdjustAnalyticsService : public AnalyticsService {
@@ -13,7 +15,8 @@ class AdjustAnalyticsService : public AnalyticsService {
 
 public:
     static void Describe(engine::TypeBuilder<AdjustAnalyticsService>& t);
-    /// App tokens are secrets set in the scene data; they are never logged.
+    /// App tokens are secrets set in the scene data; they are never logged. An empty
+    /// `_AndroidToken` is warned about when the client starts.
     std::string _IsoToken;
     std::string _AndroidToken;
     void SendEventLog(const std::string& eventKey, const EventParameters& additionData) override;
@@ -55,14 +58,23 @@ public:
     static void Describe(engine::TypeBuilder<FacebookAnalyticsService>& t);
     void LevelStarted(int levelIndex) override;
     void LevelAchieved(int levelIndex) override;
-    /// Sends once the client is initialised; the caller does not wait.
+    /// Sends once the client is initialised, in the order of the calls; the caller does
+    /// not wait.
     void SendEventLog(const std::string& eventKey, const EventParameters& additionData) override;
 
 protected:
     void OnCreate() override;
 
 private:
-    engine::Routine SendCR(std::string eventKey, EventParameters parameters);
+    struct PendingEvent {
+        std::string key;
+        EventParameters parameters;
+    };
+    void SendPending();
+    engine::Routine SendWhenReadyCR();
+
+    std::deque<PendingEvent> pending;  // sent, not yet handed to the client
+    engine::RoutineHandle sender;
 };
 
 class FlurryAnalyticsService : public AnalyticsService {
