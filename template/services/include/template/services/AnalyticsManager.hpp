@@ -1,6 +1,8 @@
 #pragma once
 /// AnalyticsManager: the one live manager (it survives scene loads; a later one removes
-/// itself) that fans each analytics event out to its list of services.
+/// its whole object while it is being created) that fans each analytics event out to its
+/// list of services. Code that adds one uses SceneObject::TryAddComponent, whose Ref is
+/// empty when the new manager was a duplicate and went.
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Ref.hpp"
