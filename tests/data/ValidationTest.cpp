@@ -102,6 +102,55 @@ TEST_F(ValidationTest, OnlyTheGivenFilesAndFolders) {
                 ElementsAre(HasSubstr("the assets folder does not exist")));
 }
 
+// The game once followed a link out of assets/ that validate refused. Both read through
+// the same rule now, and each kind of bad path is reported as what it is.
+TEST_F(ValidationTest, LinksAndFoldersFollowTheSameRuleInTheGameAndInValidate) {
+    const std::filesystem::path outside = root.string() + "-outside";
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside / "Evil.template.json")
+        << R"({"kind": "template", "root": {"name": "Evil"}})";
+    std::filesystem::create_directories(root / "templates");
+    std::filesystem::create_symlink(outside / "Evil.template.json",
+                                    root / "templates/Out.template.json");
+    std::filesystem::create_symlink("Loop.template.json", root / "templates/Loop.template.json");
+    std::filesystem::create_symlink("/nonexistent-whirlrun/Gone.template.json",
+                                    root / "templates/Gone.template.json");
+    std::filesystem::create_directories(root / "templates/Dir.template.json");
+    Write("templates/UsesDir.template.json", R"({"kind": "template", "root": {"name": "U", )"
+                                             R"("children": [{"instance": "templates/Dir"}]}})");
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"templates/Out", "templates/Out.template.json - leads to " +
+                              std::filesystem::canonical(outside / "Evil.template.json").string() +
+                              ", outside the assets folder " + root.string()},
+        {"templates/Loop", "templates/Loop.template.json - a symbolic link loop"},
+        {"templates/Gone", "templates/Gone.template.json - a symbolic link to "
+                           "/nonexistent-whirlrun/Gone.template.json, which does not exist"},
+        {"templates/UsesDir", "templates/Dir.template.json - a folder, not a file"},
+    };
+    const std::vector<std::string> validated = ValidateAssets(root, {}, types, options);
+    AssetDatabase game(root, types);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<std::string> problems;
+        EXPECT_EQ(game.Load(c.path, &problems), nullptr);
+        EXPECT_THAT(problems, ElementsAre(c.message));
+        EXPECT_THAT(validated, ::testing::Contains(c.message));
+    }
+    EXPECT_THAT(ValidateAssets(root, {"templates/Loop.template.json"}, types, options),
+                ElementsAre("templates/Loop.template.json - a symbolic link loop"));
+    EXPECT_THAT(ValidateAssets(root, {"/nonexistent-whirlrun/x.json"}, types, options),
+                ElementsAre("/nonexistent-whirlrun/x.json - no such file or folder"));
+    EXPECT_THAT(ValidateAssets(root, {outside}, types, options),
+                ElementsAre(outside.string() + " - not inside the assets folder " + root.string() +
+                            " (checked against " + std::filesystem::canonical(root).string() +
+                            ")"));
+    std::filesystem::remove_all(outside);
+}
+
 TEST_F(ValidationTest, WithoutTheImporterAnImportedAssetIsMissing) {
     EXPECT_THAT(ValidateAssets(root, {"data"}, types),
                 ElementsAre(HasSubstr(

@@ -8,8 +8,9 @@
 
 namespace engine::audio {
 
-/// `root / relative` when `relative` is a plain relative path that stays inside the root
-/// (no root name or leading '/', no ".." step); otherwise false with `error` set.
+/// The file to open for a clip's `relative` path, by the engine's one rule for asset
+/// files (ResolveAssetFile: a plain relative path whose real file, links followed, is a
+/// regular file inside the root); otherwise false with `error` naming the path and why.
 bool ResolveAssetPath(const std::filesystem::path& root, std::string_view relative,
                       std::filesystem::path& out, std::string& error);
 

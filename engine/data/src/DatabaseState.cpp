@@ -204,7 +204,7 @@ std::unique_ptr<JsonDocument> DatabaseState::ReadDocument(std::string_view file)
     std::string text, error;
     const AssetReadStatus status = files_->Read(file, JsonLimits{}.maxBytes, text, error);
     if (status != AssetReadStatus::Ok) {
-        diagnostics_.Add(file, 0, status == AssetReadStatus::Missing ? "no such file" : error);
+        diagnostics_.Add(file, 0, error.empty() ? "no such file" : error);
         return nullptr;
     }
     JsonError parseError;
