@@ -62,5 +62,48 @@ TEST_F(CoroutineRunnerTest, StopClearsRunningAndAStoppedRoutineDoesNotBlock) {
     EXPECT_THAT(trace, ElementsAre("a:start", "b:start", "c:start", "c:end"));
 }
 
+TEST_F(CoroutineRunnerTest, TheManagedRoutinesFirstStepAlreadyCountsAsRunning) {
+    struct Case {
+        IB inner;
+        std::vector<std::string> trace;
+    };
+    // A request made inside the first step: Ignore drops it, Replace stops the outer
+    // routine at its first wait and runs the new one alone.
+    const Case cases[] = {
+        {IB::Ignore, {"outer:start", "running", "outer:end"}},
+        {IB::Replace, {"outer:start", "running", "inner:start", "inner:end"}},
+    };
+    for (const Case& c : cases) {
+        trace.clear();
+        runner.StartManagedCoroutine(
+            [](CoroutineRunnerTest* t, IB inner) -> engine::Routine {
+                t->trace.push_back("outer:start");
+                if (t->runner.IsRunning()) t->trace.push_back("running");
+                t->runner.StartManagedCoroutine(t->Job("inner", 1), inner);
+                co_await engine::NextFrame();
+                t->trace.push_back("outer:end");
+            }(this, c.inner),
+            IB::Ignore);
+        StepFrames(3);
+        EXPECT_EQ(trace, c.trace);
+        EXPECT_FALSE(runner.IsRunning());
+    }
+}
+
+TEST_F(CoroutineRunnerTest, DestroyingTheRunnerEndsItsRoutineWithIt) {
+    bool resumed = false;
+    CoroutineRunner& doomed = CoroutineRunner::CreateCoroutineRunner(GetWorld(), false);
+    doomed.StartManagedCoroutine(
+        [](bool* flag) -> engine::Routine {
+            co_await engine::NextFrame();
+            *flag = true;
+        }(&resumed),
+        IB::Ignore);
+    EXPECT_TRUE(doomed.IsRunning());
+    GetWorld().DestroyImmediate(doomed.Owner());
+    StepFrames(2);
+    EXPECT_FALSE(resumed);
+}
+
 }  // namespace
 }  // namespace Mirefold::testing

@@ -39,6 +39,8 @@ public:
     std::string levelName = "Level";
     int loads = 0;
     int unloads = 0;
+    /// Polls of Finished() that answer false before a load reports done.
+    int pollsBeforeFinished = 0;
 
     bool CanBeLoadedImmediately() override { return true; }
     bool CanBeUnloadedImmediately() override { return true; }
@@ -48,13 +50,15 @@ public:
     }
     std::unique_ptr<IAsyncLevelLoad> LoadLevelAsync(engine::World& world) override {
         struct Load : IAsyncLevelLoad {
-            LevelController* level;
-            bool Finished() override { return true; }
+            engine::Ref<LevelController> level;
+            int pollsLeft = 0;
+            bool Finished() override { return pollsLeft-- <= 0; }
             float GetProgress() override { return 1; }
-            LevelController* GetLevelController() override { return level; }
+            LevelController* GetLevelController() override { return level.Get(); }
         };
         auto load = std::make_unique<Load>();
         load->level = LoadLevelImmediately(world);
+        load->pollsLeft = pollsBeforeFinished;
         return load;
     }
     void UnLoadLevelImmediately(LevelController& level) override {

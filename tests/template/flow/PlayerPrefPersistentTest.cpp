@@ -73,5 +73,35 @@ TEST_F(PlayerPrefPersistentTest, AKeyFunctionIsAskedAtEveryAccess) {
     EXPECT_EQ(store->GetInt("second", 0), 2);
 }
 
+// Plain lambdas, function pointers and capturing lambdas, for keys and defaults of every
+// value type; a captureless lambda also converts to bool, which must not make the
+// Boolean handle ambiguous or treat the lambda as the value true.
+bool False() { return false; }
+std::string KeyOfB() { return "b"; }
+
+TEST_F(PlayerPrefPersistentTest, AnyCallableServesAsKeyOrDefaultForEveryValueType) {
+    int calls = 0;
+    PP::Boolean boolean("b", [] { return true; });
+    PP::Boolean fromPointer(&KeyOfB, &False);
+    PP::Boolean counted([&calls] { return ++calls, std::string("c"); }, [] { return false; });
+    PP::Int integer([] { return std::string("i"); }, [] { return 41; });
+    PP::Float real("f", [] { return 0.5; });  // a double converts
+    PP::String text([] { return "s"; }, [] { return "fallback"; });
+    EXPECT_TRUE(boolean.Value());
+    EXPECT_FALSE(fromPointer.Value());
+    EXPECT_FALSE(counted.Value());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(integer.Value(), 41);
+    EXPECT_EQ(real.Value(), 0.5f);
+    EXPECT_EQ(text.Value(), "fallback");
+    integer.Value(7);
+    text.Value("set");
+    EXPECT_EQ(store->GetInt("i", 0), 7);
+    EXPECT_EQ(store->GetString("s", ""), "set");
+    boolean.Value(false);  // "b" is shared with fromPointer
+    EXPECT_FALSE(fromPointer.Value());
+    EXPECT_FALSE(boolean.Value());
+}
+
 }  // namespace
 }  // namespace Mirefold::testing

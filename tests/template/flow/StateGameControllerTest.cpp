@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 namespace Mirefold::testing {
 namespace {
 
@@ -175,6 +177,108 @@ TEST_F(StateGameControllerTest, WinningALevelOutsideTheListWritesMinusOne) {
 TEST_F(StateGameControllerTest, TheRunnerLivesUnderTheController) {
     ASSERT_EQ(controller.Owner().ChildCount(), 1);
     EXPECT_EQ(controller.Owner().Child(0).Name(), "Coroutine-Runner");
+}
+
+TEST_F(StateGameControllerTest, DamagedOrExtremeStoredProgressStillStartsALevel) {
+    struct Case {
+        int32_t stored;
+        Behaviour behaviour;
+        int index;
+    };
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    const Case cases[] = {
+        {-2, Behaviour::LoopBack, 0}, {-2, Behaviour::Stay, 0},    {-100, Behaviour::LoopBack, 0},
+        {kMin, Behaviour::LoopBack, 0}, {kMax, Behaviour::Stay, 2}, {kMax, Behaviour::LoopBack, kMax % 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.stored << (c.behaviour == Behaviour::Stay ? " Stay" : " LoopBack"));
+        store->SetInt(StateGameController::kAchievedLevelKey, c.stored);
+        controller.endOfLevelBehaviour = c.behaviour;
+        controller.StartNextLevel();
+        StepFrames(2);
+        ASSERT_NE(controller.CurrentSession(), nullptr);
+        EXPECT_EQ(CurrentIndex(), c.index);
+        EXPECT_EQ(controller.CurrentState(), State::Playing);
+    }
+}
+
+TEST_F(StateGameControllerTest, ARestartInTheFrameTheLevelEndsAbandonsThatSession) {
+    StartNext();
+    changes.clear();
+    CurrentLevel().victory = true;
+    CurrentLevel().EndLevel();           // the boss dies...
+    controller.StartLevel(assets[2].get());  // ...as restart is pressed
+    StepFrames(3);
+    EXPECT_TRUE(changes.empty());  // still Playing: no GameEnded from the old session
+    EXPECT_EQ(controller.CurrentState(), State::Playing);
+    EXPECT_EQ(controller.playerAchievedLevel.Value(), -1);
+    EXPECT_EQ(CurrentIndex(), 2);
+}
+
+TEST_F(StateGameControllerTest, RestartsLeaveNoRoutineBehind) {
+    StartNext();
+    const size_t routines = GetWorld().RunningRoutineCount();
+    for (int i = 0; i < 4; ++i) {
+        controller.StartLevel(assets[i % 3].get());
+        StepFrames(2);
+        EXPECT_EQ(GetWorld().RunningRoutineCount(), routines) << "restart " << i;
+    }
+    // A level removed by hand ends its session's wait too, recording nothing.
+    GetWorld().Destroy(CurrentLevel().Owner());
+    StepFrames(2);
+    EXPECT_EQ(GetWorld().RunningRoutineCount(), 0u);
+    EXPECT_EQ(controller.CurrentState(), State::Playing);
+    EXPECT_EQ(controller.playerAchievedLevel.Value(), -1);
+}
+
+int CountRoots(engine::World& world, const std::string& name) {
+    int n = 0;
+    for (int i = 0; i < world.MainScene().RootCount(); ++i) n += world.MainScene().Root(i).Name() == name;
+    return n;
+}
+
+TEST_F(StateGameControllerTest, DeactivatingTheControllerDuringALoadLeavesNoOrphanedLevel) {
+    controller.StartNextLevel();  // Level0 is in the scene, its session not begun yet
+    ASSERT_EQ(CountRoots(GetWorld(), "Level0"), 1);
+    controller.Owner().SetActive(false);
+    StepFrames(1);
+    EXPECT_EQ(CountRoots(GetWorld(), "Level0"), 0);
+    EXPECT_EQ(assets[0]->unloads, 1);
+    controller.Owner().SetActive(true);
+    StartNext();
+    EXPECT_EQ(CountRoots(GetWorld(), "Level0"), 1);
+    EXPECT_EQ(controller.CurrentState(), State::Playing);
+}
+
+TEST_F(StateGameControllerTest, DestroyingOnlyTheControllerDuringALoadEndsTheLoad) {
+    assets[0]->pollsBeforeFinished = 2;  // the load is still running when the controller goes
+    for (bool immediate : {false, true}) {
+        SCOPED_TRACE(immediate ? "immediate" : "at the end of the frame");
+        ResetWorld();
+        auto& doomed = Create("GameLoop").AddComponent<StateGameController>();
+        doomed.levelStorage = storage;
+        engine::Ref<engine::SceneObject> object = doomed.Owner();
+        doomed.StartNextLevel();
+        if (immediate)
+            GetWorld().DestroyImmediate(doomed);
+        else
+            GetWorld().Destroy(doomed);
+        StepFrames(4);  // the loading routine would resume on the freed controller here
+        ASSERT_TRUE(object);
+        EXPECT_EQ(object->ChildCount(), 0);  // its runner went with it
+        EXPECT_EQ(GetWorld().RunningRoutineCount(), 0u);
+        EXPECT_EQ(GetWorld().FindObjectOfType<StateGameController>(), nullptr);
+    }
+}
+
+TEST_F(StateGameControllerTest, WithoutItsRunnerTheControllerStartsNothingAndDiesQuietly) {
+    GetWorld().DestroyImmediate(controller.Owner().Child(0));
+    controller.StartNextLevel();
+    StepFrames(2);
+    EXPECT_EQ(controller.CurrentSession(), nullptr);
+    GetWorld().DestroyImmediate(controller);
+    StepFrames(1);
 }
 
 }  // namespace

@@ -26,18 +26,22 @@ public:
     static CoroutineRunner& CreateCoroutineRunner(engine::World& world, bool dontDestroyOnLoad);
 
     /// While a managed routine runs: Ignore drops the new one, Replace stops the old one.
+    /// Either may be asked from inside the managed routine, its first step included.
     void StartManagedCoroutine(engine::Routine routine, InteruptBehaviour interuptBehaviour);
     void StopManagedCoroutine();
     /// True from the managed routine's first step until it has finished. A routine that
-    /// was stopped some other way (its object deactivated) no longer counts as running.
-    bool IsRunning() const { return isRunning && currentCoroutine.IsRunning(); }
+    /// was stopped some other way (its object deactivated or destroyed) no longer counts.
+    bool IsRunning() const { return isRunning; }
 
 private:
-    engine::Routine ManagedCoroutineWrapper(engine::Routine routine);
+    class RunScope;
+    engine::Routine ManagedCoroutineWrapper(engine::Routine routine, uint64_t run);
 
     engine::RoutineHandle currentCoroutine;
-    bool started = false;
     bool isRunning = false;
+    // Numbers the managed runs; a run whose number is no longer the latest has been
+    // replaced or stopped, even before its start call returned its handle.
+    uint64_t latestRun = 0;
 };
 
 }  // namespace Mirefold

@@ -25,7 +25,9 @@ public:
         virtual ~IAsyncLevelLoad() = default;
         virtual bool Finished() = 0;
         virtual float GetProgress() = 0;
-        /// Valid once Finished() is true; null when the load produced no level.
+        /// Valid once Finished() is true; null when the load produced no level or the
+        /// level has been destroyed since (hold it as a Ref). Releasing an unfinished
+        /// load object is the moment to cancel the load.
         virtual LevelController* GetLevelController() = 0;
     };
     class IAsyncLevelUnload {

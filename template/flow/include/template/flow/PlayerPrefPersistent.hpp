@@ -11,8 +11,19 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace Mirefold {
+
+namespace detail {
+/// Callable without arguments, giving something that converts to R.
+template <typename F, typename R>
+concept Produces = std::is_invocable_r_v<R, std::decay_t<F>&>;
+/// A value of R or a way to produce one.
+template <typename S, typename R>
+concept SourceOf = Produces<S, R> || std::is_convertible_v<S, R>;
+}  // namespace detail
 
 class PlayerPrefPersistent {
 public:
@@ -26,14 +37,15 @@ public:
         using KeyFunction = std::function<std::string()>;
         using DefaultFunction = std::function<T()>;
 
-        PersitstentValue(std::string key, T defaultValue)
-            : getKey([k = std::move(key)] { return k; }), getDefaultValue([d = std::move(defaultValue)] { return d; }) {}
-        PersitstentValue(std::string key, DefaultFunction defaultValue)
-            : getKey([k = std::move(key)] { return k; }), getDefaultValue(std::move(defaultValue)) {}
-        PersitstentValue(KeyFunction key, T defaultValue)
-            : getKey(std::move(key)), getDefaultValue([d = std::move(defaultValue)] { return d; }) {}
-        PersitstentValue(KeyFunction key, DefaultFunction defaultValue)
-            : getKey(std::move(key)), getDefaultValue(std::move(defaultValue)) {}
+        /// The four forms of construction in one: the key is a string or a callable
+        /// producing one, the default a T (or anything that converts to one) or a callable
+        /// producing one. A callable wins where both would fit (a lambda also converts to
+        /// bool), and is stored as given; a value is captured.
+        template <typename K, typename D>
+            requires detail::SourceOf<K, std::string> && detail::SourceOf<D, T>
+        PersitstentValue(K&& key, D&& defaultValue)
+            : getKey(Function<std::string>(std::forward<K>(key))),
+              getDefaultValue(Function<T>(std::forward<D>(defaultValue))) {}
         virtual ~PersitstentValue() = default;
 
         /// Reads the store now (key and default are produced anew on every read).
@@ -47,6 +59,15 @@ public:
 
         KeyFunction getKey;
         DefaultFunction getDefaultValue;
+
+    private:
+        template <typename R, typename Source>
+        static std::function<R()> Function(Source&& source) {
+            if constexpr (detail::Produces<Source, R>)
+                return std::function<R()>(std::forward<Source>(source));
+            else
+                return [value = R(std::forward<Source>(source))] { return value; };
+        }
     };
 
     class Int : public PersitstentValue<int32_t> {

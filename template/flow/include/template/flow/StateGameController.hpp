@@ -3,6 +3,11 @@
 /// Pause, GameEnded), the level list, the persisted index of the level won last, and the
 /// current session. Everything that reacts to the game's progress listens to
 /// StateChanged and reads CurrentState and CurrentSession.
+///
+/// Owns the runner object it creates under its own object; loading runs there and ends
+/// with the controller, whichever of the two goes first. A session that a new start
+/// abandons (or a load that is stopped half-way) records nothing and changes no state;
+/// a level an abandoned load had already brought in is taken out again.
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Event.hpp"
@@ -41,7 +46,8 @@ public:
         return level && level->IsVictory();
     }
 
-    /// Starts the level after the one won last (clamped or wrapped past the end).
+    /// Starts the level after the one won last (clamped or wrapped past the end). Any
+    /// stored value below -1 (a damaged store) counts as "nothing won yet".
     void StartNextLevel();
     /// Unloads the current level, loads `level` and begins a session; dropped while an
     /// earlier load still runs.
@@ -51,6 +57,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnDestroyed() override;
 
 private:
     void SetCurrentState(State state);
@@ -60,6 +67,7 @@ private:
     State currentState = State::Prepare;
     std::shared_ptr<const GameSession> currentSession;
     engine::Ref<CoroutineRunner> levelLoadingRunner;
+    engine::RoutineHandle sessionRoutine;  // the GameLoopCR of the current session
 };
 
 }  // namespace Mirefold
