@@ -7,23 +7,42 @@
 
 namespace Mirefold {
 namespace {
-engine::Ref<InternalLoggerSetting>& Cached() {
-    static engine::Ref<InternalLoggerSetting> instance;
-    return instance;
+
+struct SettingsCache {
+    engine::Ref<InternalLoggerSetting> instance;
+    // An enabled logger found no settings: said once, and log calls stop asking (each
+    // failed load has the asset database warn again) until the cache is reset.
+    bool missingReported = false;
+};
+
+SettingsCache& Cache() {
+    static SettingsCache cache;
+    return cache;
 }
+
 }  // namespace
 
 InternalLoggerSetting* InternalLoggerSetting::Instance() {
-    engine::Ref<InternalLoggerSetting>& cached = Cached();
-    if (!cached) cached = engine::Resources::Load<InternalLoggerSetting>(kResourcePath);
-    return cached.Get();
+    SettingsCache& cache = Cache();
+    if (!cache.instance) cache.instance = engine::Resources::Load<InternalLoggerSetting>(kResourcePath);
+    return cache.instance.Get();
 }
 
-void InternalLoggerSetting::ResetInstance() { Cached().Reset(); }
+void InternalLoggerSetting::ResetInstance() { Cache() = {}; }
+
+const InternalLoggerSetting* InternalLoggerSetting::ForLogging() {
+    SettingsCache& cache = Cache();
+    if (cache.missingReported && !cache.instance) return nullptr;
+    if (const InternalLoggerSetting* settings = Instance()) return settings;
+    cache.missingReported = true;
+    engine::Log::Warningf("InternalLogger", "no logger settings at resources/{}: enabled loggers stay silent",
+                          kResourcePath);
+    return nullptr;
+}
 
 bool InternalLogger::IsLogEnabled() const {
     if (!enableLogger) return false;
-    const InternalLoggerSetting* settings = InternalLoggerSetting::Instance();
+    const InternalLoggerSetting* settings = InternalLoggerSetting::ForLogging();
     if (!settings) return false;
     const auto& tags = settings->EnabledTags;
     return std::find(tags.begin(), tags.end(), tag) != tags.end();

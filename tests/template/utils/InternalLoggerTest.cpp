@@ -75,6 +75,21 @@ TEST_F(InternalLoggerTest, InstanceIsCachedAfterSuccessAndRetriedAfterFailure) {
     EXPECT_EQ(loads, 3);
 }
 
+TEST_F(InternalLoggerTest, WithoutSettingsAnEnabledLoggerWarnsOnceAndStaysSilent) {
+    available = false;
+    InternalLogger logger;
+    logger.enableLogger = true;
+    for (int i = 0; i < 3; ++i) logger.Log("line " + std::to_string(i));
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "no logger settings"), 1);
+    EXPECT_FALSE(log.Contains(LogLevel::Info, "line"));
+    // Settings that appear later are picked up once the cache is reset (a data reload).
+    available = true;
+    InternalLoggerSetting::ResetInstance();
+    logger.Log("now heard");
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "now heard"));
+}
+
 TEST_F(InternalLoggerTest, DefaultSettingsEnableTheDefaultTag) {
     EXPECT_EQ(InternalLoggerSetting().EnabledTags, std::vector<std::string>{"default"});
     EXPECT_FALSE(InternalLogger().IsEnabled());

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <map>
 
 namespace Mirefold {
@@ -43,6 +45,31 @@ TEST(ListExtTest, ShuffleIsAPermutationAndReachesEveryOrder) {
     }
     EXPECT_EQ(seen.size(), 6u);
     for (const auto& [order, count] : seen) EXPECT_GT(count, 60);
+}
+
+// The same draws shuffle any list alike: proxy elements (std::vector<bool>), fixed
+// arrays and move-only elements all end in the order a plain int list takes.
+TEST(ListExtTest, AnyListWithSwappableElementsShufflesTheSameWay) {
+    ListExt::Seed(3);
+    std::vector<int> reference{0, 1, 2, 3, 4, 5};
+    ListExt::Shuffle(reference);
+
+    ListExt::Seed(3);
+    std::vector<bool> bits{true, false, false, false, false, false};
+    ListExt::Shuffle(bits);
+    ListExt::Seed(3);
+    std::array<char, 6> letters{'a', 'b', 'c', 'd', 'e', 'f'};
+    ListExt::Shuffle(letters);
+    ListExt::Seed(3);
+    std::vector<std::unique_ptr<int>> owned;
+    for (int i = 0; i < 6; ++i) owned.push_back(std::make_unique<int>(i));
+    ListExt::Shuffle(owned);
+
+    for (size_t i = 0; i < reference.size(); ++i) {
+        EXPECT_EQ(bits[i], reference[i] == 0) << i;
+        EXPECT_EQ(letters[i], 'a' + reference[i]) << i;
+        EXPECT_EQ(*owned[i], reference[i]) << i;
+    }
 }
 
 }  // namespace

@@ -26,8 +26,11 @@ public:
     /// The settings loaded from the resources; cached after the first successful load,
     /// tried again on the next access after a failed one. Null when none exists.
     static InternalLoggerSetting* Instance();
-    /// Forgets the cached settings (tests, tools that reload data).
+    /// Forgets the cached settings and a reported absence (tests, tools that reload data).
     static void ResetInstance();
+    /// Instance() for loggers: when there are none, the first call warns once and later
+    /// calls answer null without loading again, until ResetInstance.
+    static const InternalLoggerSetting* ForLogging();
 };
 
 class InternalLogger {
@@ -49,7 +52,7 @@ public:
 
 private:
     /// Without a settings asset an enabled logger stays silent: the tag list it would be
-    /// checked against does not exist.
+    /// checked against does not exist. The absence is warned about once.
     bool IsLogEnabled() const;
 };
 

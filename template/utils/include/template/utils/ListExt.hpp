@@ -5,22 +5,26 @@
 
 #include "engine/core/Random.hpp"
 
-#include <utility>
-#include <vector>
+#include <iterator>
+#include <ranges>
 
 namespace Mirefold {
 
 class ListExt {
 public:
     /// Fisher-Yates from the end: while n > 1, draw k in [0, n), decrease n, swap k and n.
-    template <typename T>
-    static void Shuffle(std::vector<T>& list) {
+    /// Any random-access list whose elements can be swapped, proxy references included
+    /// (std::vector<bool>, whose elements std::swap cannot take).
+    template <std::ranges::random_access_range List>
+        requires std::ranges::sized_range<List> && std::indirectly_swappable<std::ranges::iterator_t<List>>
+    static void Shuffle(List& list) {
         engine::Random& random = SharedRandom();
-        int n = static_cast<int>(list.size());
+        const auto first = std::ranges::begin(list);
+        int n = static_cast<int>(std::ranges::size(list));
         while (n > 1) {
             const int k = random.Range(0, n);
             --n;
-            std::swap(list[static_cast<size_t>(k)], list[static_cast<size_t>(n)]);
+            std::ranges::iter_swap(first + k, first + n);
         }
     }
 
