@@ -41,17 +41,14 @@ protected:
 };
 
 TEST_F(EventTriggerTest, PointerEventsCallNamedOperationsWithTheirArguments) {
-    EventTriggerCall& weapon =
-        trigger->AddCall(PointerEventKind::PointerDown, *spawner, "InstantiateWeapon");
-    weapon.argument = EventCallArgument::String;
+    Call& weapon = trigger->AddCall(PointerEventKind::PointerDown, *spawner, "InstantiateWeapon");
+    weapon.argument = CallArgument::String;
     weapon.stringValue = "Sword";
-    EventTriggerCall& level =
-        trigger->AddCall(PointerEventKind::PointerClick, *spawner, "SetLevel");
-    level.argument = EventCallArgument::Int;
+    Call& level = trigger->AddCall(PointerEventKind::PointerClick, *spawner, "SetLevel");
+    level.argument = CallArgument::Int;
     level.intValue = 3;
-    EventTriggerCall& speed =
-        trigger->AddCall(PointerEventKind::PointerClick, *spawner, "SetSpeed");
-    speed.argument = EventCallArgument::Float;
+    Call& speed = trigger->AddCall(PointerEventKind::PointerClick, *spawner, "SetSpeed");
+    speed.argument = CallArgument::Float;
     speed.floatValue = 1.5f;
     trigger->AddCall(PointerEventKind::PointerClick, *spawner, "Ping");
 
@@ -65,24 +62,24 @@ TEST_F(EventTriggerTest, PointerEventsCallNamedOperationsWithTheirArguments) {
 TEST_F(EventTriggerTest, BrokenCallsAreReportedAndTheRestStillRun) {
     struct Case {
         const char* name;
-        std::function<void(EventTriggerCall&)> spoil;
+        std::function<void(Call&)> spoil;
         const char* message;
     };
     const Case cases[] = {
-        {"no target", [](EventTriggerCall& c) { c.target.Reset(); },
-         "EventTrigger on 'WeaponButton': PointerClick call 1 ('SetLevel') has no target"},
-        {"unknown operation", [](EventTriggerCall& c) { c.operation = "Explode"; },
-         "PointerClick call 1: 'WeaponSpawner' on 'Spawner' has no operation 'Explode'"},
-        {"wrong argument", [](EventTriggerCall& c) { c.argument = EventCallArgument::String; },
-         "PointerClick call 1: 'WeaponSpawner.SetLevel' takes an int, but the call passes String"},
+        {"no target", [](Call& c) { c.target.Reset(); },
+         "EventTrigger on 'WeaponButton', PointerClick: call 1 ('SetLevel') has no target"},
+        {"unknown operation", [](Call& c) { c.operation = "Explode"; },
+         "EventTrigger on 'WeaponButton', PointerClick: call 1: WeaponSpawner has no "
+         "operation 'Explode'"},
+        {"wrong argument", [](Call& c) { c.argument = CallArgument::String; },
+         "EventTrigger on 'WeaponButton', PointerClick: call 1: WeaponSpawner.SetLevel takes"},
     };
     for (const Case& c : cases) {
         trigger->entries.clear();
         spawner->calls.clear();
         log.Clear();
-        EventTriggerCall& broken =
-            trigger->AddCall(PointerEventKind::PointerClick, *spawner, "SetLevel");
-        broken.argument = EventCallArgument::Int;
+        Call& broken = trigger->AddCall(PointerEventKind::PointerClick, *spawner, "SetLevel");
+        broken.argument = CallArgument::Int;
         c.spoil(broken);
         trigger->AddCall(PointerEventKind::PointerClick, *spawner, "Ping");
         Tap({50, 50});

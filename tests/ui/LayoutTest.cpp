@@ -92,6 +92,40 @@ TEST_F(LayoutTest, AHorizontalRowAlignsAndSharesSpareSpace) {
     EXPECT_FLOAT_EQ(c.CanvasRect().XMax(), 500);
 }
 
+TEST_F(LayoutTest, AHiddenButtonLeavesNoGapAndTheShownOnesStayCentred) {
+    // The game-over row: Replay and Next, with Next hidden after a lost level.
+    struct Case {
+        const char* name;
+        bool forceExpand;
+        bool nextShown;
+        float replayX, nextX;
+    };
+    const Case cases[] = {
+        {"both shown", false, true, 180, 420},
+        {"next hidden", false, false, 300, 0},
+        {"both shown, slots expanded", true, true, 140, 460},
+        {"next hidden, slot expanded", true, false, 300, 0},
+    };
+    RectTransform& row = MakeRect("Buttons", canvas, {100, 200, 600, 100});
+    HorizontalLayoutGroup& group = row.Owner().AddComponent<HorizontalLayoutGroup>();
+    group.spacing = 40;
+    group.childAlignment = TextAnchor::MiddleCenter;
+    RectTransform& replay = MakeRect("Replay", row, {0, 0, 200, 84});
+    RectTransform& next = MakeRect("Next", row, {0, 0, 200, 84});
+    for (const Case& c : cases) {
+        group.childForceExpandWidth = c.forceExpand;
+        next.Owner().SetActive(c.nextShown);
+        StepFrames(1);  // laid out by the system's own pass, as in the game
+        EXPECT_EQ(replay.CanvasRect().Min(), (Vector2{c.replayX, 208})) << c.name;
+        if (c.nextShown) {
+            EXPECT_EQ(next.CanvasRect().Min(), (Vector2{c.nextX, 208})) << c.name;
+        }
+        EXPECT_FLOAT_EQ(LayoutRebuilder::PreferredSize(row, UiAxis::Horizontal),
+                        c.nextShown ? 440 : 200)
+            << c.name << ": a fitter on the row would shrink it too";
+    }
+}
+
 TEST_F(LayoutTest, AFitterSizesATextToItsContent) {
     RectTransform& holder = MakeRect("Holder", canvas, {0, 0, 10, 10});
     Text& label = AddText(holder, "Label", "Fit me");

@@ -5,6 +5,8 @@
 #include "engine/core/Time.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 
+#include <fmt/format.h>
+
 namespace engine {
 
 void Button::Describe(TypeBuilder<Button>& t) {
@@ -16,6 +18,7 @@ void Button::Describe(TypeBuilder<Button>& t) {
     t.Field("pressedColor", &Button::pressedColor);
     t.Field("disabledColor", &Button::disabledColor);
     t.Field("fadeDuration", &Button::fadeDuration, "seconds of unscaled time");
+    t.Field("onClick", &Button::onClick, "calls made on a click, after code listeners");
     t.Operation("Click", &Button::Click);
 }
 
@@ -51,7 +54,8 @@ Color Button::TargetTint() const {
 }
 
 void Button::Click() {
-    if (IsInteractableInHierarchy()) onClick.Raise();
+    if (IsInteractableInHierarchy())
+        onClick.RaiseFrom(fmt::format("Button on '{}'", Owner().Name()));
 }
 
 void Button::OnPointerDown(const PointerEventData&) {

@@ -1,15 +1,16 @@
 #pragma once
 /// Button: raises `onClick` when the pointer is pressed and released over it (or over a
-/// child without a click handler of its own) while it is interactable, and tints its
+/// child without a click handler of its own) while it is interactable — first the code
+/// listeners, then the calls wired in data (WiredEvent.hpp) — and tints its
 /// target graphic by state: normal, highlighted (pointer over it), pressed (held down
 /// and still over it) or disabled (not interactable itself, or inside a group that is
 /// not). The tint multiplies the graphic's own colour at draw time and fades over
 /// `fadeDuration` seconds of unscaled time. The object owns the component; listeners
 /// are not owned (see Event.hpp).
 
-#include "engine/core/Event.hpp"
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/PointerEvents.hpp"
+#include "engine/ui/WiredEvent.hpp"
 
 #include <functional>
 
@@ -38,7 +39,7 @@ public:
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     float fadeDuration = 0.1f;  ///< seconds, unscaled; 0 switches at once
 
-    Event<> onClick;
+    WiredEvent<> onClick;
 
     template <typename T>
     void AddClickListener(T* target, void (T::*method)()) {
@@ -48,7 +49,8 @@ public:
         onClick.Add(key, std::move(handler));
     }
 
-    /// Raises onClick as a tap would: only when interactable in the hierarchy.
+    /// Raises onClick as a tap would: only when interactable in the hierarchy. A wired
+    /// call may run this as the operation "Click".
     void Click();
     /// Interactable itself and in every enclosing group, and active and enabled.
     bool IsInteractableInHierarchy() const;

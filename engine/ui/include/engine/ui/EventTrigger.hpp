@@ -1,13 +1,15 @@
 #pragma once
-/// EventTrigger: binds pointer events on its object to named operations of other
-/// components, as data (a weapon menu button's PointerDown calling InstantiateWeapon on a
-/// spawner). Each entry lists calls for one event kind; each call names a target
-/// component, an operation of its type description and an optional int, float or string
-/// argument. Calls run in order; a missing target or an operation that does not exist or
-/// takes another argument is reported in the log with the trigger's object, the event
-/// and the call's place, and the remaining calls still run. The object owns the
-/// component; targets are references.
+/// EventTrigger: binds pointer events on its object to named operations, as data (a
+/// weapon menu button's PointerDown calling InstantiateWeapon on a spawner). Each entry
+/// holds the calls for one event kind, in the form every wired interface event uses
+/// (CallList.hpp: a target component or scene object, an operation of its type
+/// description and an optional argument). Calls run in order, entries of the same kind
+/// in the order they are listed; a missing target or an operation that does not exist or
+/// takes another argument is reported in the log with the trigger's object and the event,
+/// and the remaining calls still run. The object owns the component; targets are
+/// references.
 
+#include "engine/core/CallList.hpp"
 #include "engine/ui/PointerEvents.hpp"
 
 #include <string>
@@ -15,28 +17,12 @@
 
 namespace engine {
 
-enum class EventCallArgument { None, Int, Float, String };
-
-struct EventTriggerCall {
-    WHIRL_RECORD(EventTriggerCall)
-    static void Describe(TypeBuilder<EventTriggerCall>& t);
-
-    Ref<Component> target;
-    std::string operation;
-    EventCallArgument argument = EventCallArgument::None;
-    int intValue = 0;
-    float floatValue = 0;
-    std::string stringValue;
-
-    OperationArgument Argument() const;
-};
-
 struct EventTriggerEntry {
     WHIRL_RECORD(EventTriggerEntry)
     static void Describe(TypeBuilder<EventTriggerEntry>& t);
 
     PointerEventKind event = PointerEventKind::PointerClick;
-    std::vector<EventTriggerCall> calls;
+    CallList calls;
 };
 
 class EventTrigger final : public Component,
@@ -54,9 +40,13 @@ public:
 
     std::vector<EventTriggerEntry> entries;
 
-    /// Appends a call to the entry for `kind`, making the entry when there is none.
-    EventTriggerCall& AddCall(PointerEventKind kind, Component& target, std::string operation);
-    /// Runs the calls bound to `kind`; returns how many succeeded.
+    /// Appends a call to the last entry for `kind`, making the entry when there is none;
+    /// set the argument on the returned call. The reference stays valid until the
+    /// entries change.
+    engine::Call& AddCall(PointerEventKind kind, Component& target, std::string operation);
+    /// The same for a scene object's own operations ("SetActive").
+    engine::Call& AddCall(PointerEventKind kind, SceneObject& target, std::string operation);
+    /// Runs the calls bound to `kind`; returns how many ran.
     int Run(PointerEventKind kind);
 
     bool WantsPointerEvent(PointerEventKind kind) const override;
@@ -68,10 +58,9 @@ public:
     void OnBeginDrag(const PointerEventData&) override { Run(PointerEventKind::BeginDrag); }
     void OnDrag(const PointerEventData&) override { Run(PointerEventKind::Drag); }
     void OnEndDrag(const PointerEventData&) override { Run(PointerEventKind::EndDrag); }
+
+private:
+    EventTriggerEntry& EntryFor(PointerEventKind kind);
 };
 
 }  // namespace engine
-
-WHIRL_ENUM(engine::EventCallArgument, {"None", engine::EventCallArgument::None},
-           {"Int", engine::EventCallArgument::Int}, {"Float", engine::EventCallArgument::Float},
-           {"String", engine::EventCallArgument::String})
