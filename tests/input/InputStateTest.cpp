@@ -37,7 +37,7 @@ TEST_F(InputStateTest, ScriptedPressHoldAndReleaseShowFrameByFrame) {
     input.SetScript(script);
     const std::vector<std::string> expected = {"---", "DH-", "-H-", "-H-", "--U", "---"};
     EXPECT_EQ(Run(6), expected);
-    EXPECT_EQ(input.PointerPosition(), Vector2(50, 60));
+    EXPECT_EQ(input.PointerPosition(), (Vector2{50, 60}));
 }
 
 TEST_F(InputStateTest, PositionsAreScreenPixelsFromTheBottomLeftAsGiven) {
@@ -45,14 +45,14 @@ TEST_F(InputStateTest, PositionsAreScreenPixelsFromTheBottomLeftAsGiven) {
     input.PushMove({0, 0});
     StepFrames(1);
     EXPECT_TRUE(input.HasPointerPosition());
-    EXPECT_EQ(input.PointerPosition(), Vector2(0, 0));
+    EXPECT_EQ(input.PointerPosition(), (Vector2{0, 0}));
     input.PushMove({539, 959});
     StepFrames(1);
-    EXPECT_EQ(input.PointerPosition(), Vector2(539, 959));
-    EXPECT_EQ(input.ScreenSize(), Vector2(540, 960));
+    EXPECT_EQ(input.PointerPosition(), (Vector2{539, 959}));
+    EXPECT_EQ(input.ScreenSize(), (Vector2{540, 960}));
     input.PushEvent(InputEvent::ScreenResize(960, 540));
     StepFrames(1);
-    EXPECT_EQ(input.ScreenSize(), Vector2(960, 540));
+    EXPECT_EQ(input.ScreenSize(), (Vector2{960, 540}));
 }
 
 TEST_F(InputStateTest, ATapWithinOneFrameIsHeldForThatFrame) {
@@ -76,12 +76,12 @@ TEST_F(InputStateTest, OnlyTheFirstFingerAndThePrimaryButtonDriveThePointer) {
     input.PushEvent(InputEvent::Press({10, 10}, PointerDevice::Touch, 7));
     input.PushEvent(InputEvent::Press({90, 90}, PointerDevice::Touch, 8));
     StepFrames(1);
-    EXPECT_EQ(input.PointerPosition(), Vector2(10, 10));
+    EXPECT_EQ(input.PointerPosition(), (Vector2{10, 10}));
     input.PushEvent(InputEvent::Move({95, 95}, PointerDevice::Touch, 8));
     input.PushEvent(InputEvent::Release({95, 95}, PointerDevice::Touch, 8));
     StepFrames(1);
     EXPECT_TRUE(input.GetPointer());
-    EXPECT_EQ(input.PointerPosition(), Vector2(10, 10));
+    EXPECT_EQ(input.PointerPosition(), (Vector2{10, 10}));
     input.PushEvent(InputEvent::Release({12, 12}, PointerDevice::Touch, 7));
     StepFrames(1);
     EXPECT_TRUE(input.GetPointerUp());
