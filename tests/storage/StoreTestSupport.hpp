@@ -73,4 +73,21 @@ ChildResult RunInChild(const std::function<std::string()>& body);
 // apply; returns false when that is not possible.
 bool DropRootPrivileges();
 
+// Faults the file system really produces. Each returns "" on success, else why it cannot be
+// made on this machine (the caller then skips).
+
+// Mounts a fresh tmpfs of `size` (e.g. "256k") over `folder` in a private mount namespace.
+// Only in a child process: the namespace is the calling process's for good.
+std::string MountPrivateTmpfs(const fs::path& folder, const std::string& size);
+// Makes the mount at `folder` (from MountPrivateTmpfs) read-only or writable again.
+std::string RemountReadOnly(const fs::path& folder, bool readOnly);
+// Writes filler until the file system refuses another byte (ENOSPC).
+std::string FillDisk(const fs::path& filler);
+// Makes a file or folder refuse writes even to root (the immutable attribute), or for a
+// non-root run takes its write permission away; `false` gives it back.
+std::string SetWritable(const fs::path& path, bool writable);
+
+// SQLite's own verdict on a file: PRAGMA integrity_check says "ok".
+bool PassesIntegrityCheck(const fs::path& file);
+
 }  // namespace storetest

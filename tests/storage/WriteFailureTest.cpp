@@ -1,16 +1,8 @@
-// Writes the system refuses. Tests run as root, for whom file modes mean nothing, so each
-// case makes the refusal real in a child process: a file size limit (the kernel fails the
-// write with EFBIG, as a full disk fails it with ENOSPC), a tiny tmpfs filled to the brim in
-// a private mount namespace (a true ENOSPC), and the unprivileged "nobody" user in a folder
-// it may not write (a true EACCES).
+// Permissions the system enforces. Tests run as root, for whom file modes mean nothing, so
+// each case runs as the unprivileged "nobody" user in a child process, in a folder it may not
+// write (a true EACCES). The faults of the disk itself are in DiskFaultTest.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <signal.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "StoreTestSupport.hpp"
 #include "engine/core/Log.hpp"
@@ -39,21 +31,23 @@ void ExpectSeedValues(PersistentStore& store, ChildChecks& checks) {
     checks.Expect(store.GetString("name", "") == "ace", "the name is not ace");
 }
 
-// Every kind of write fails with an error line naming what it was about; the old values
-// stay readable.
-std::string ExpectWritesRefused(PersistentStore& store) {
+// Every kind of write fails, visibly, yet reads back as written for the rest of the run;
+// one error line (at open or at the first write) gives the reason.
+std::string ExpectWritesKeptInMemory(PersistentStore& store, const LogCapture& capture) {
     ChildChecks checks;
     ExpectSeedValues(store, checks);
-    LogCapture capture;
     checks.Expect(!store.SetInt(kLevel, 8), "SetInt claimed success");
-    checks.Expect(capture.Contains(LogLevel::Error, "\"PLAYER_ACHIEVED_LEVEL\""),
-                  "no error line names the key");
     checks.Expect(!store.SetFloat("volume", 0.9f), "SetFloat claimed success");
     checks.Expect(!store.SetString("name", "bob"), "SetString claimed success");
     checks.Expect(!store.DeleteKey("name"), "DeleteKey claimed success");
+    checks.Expect(store.GetInt(kLevel, -1) == 8 && store.GetFloat("volume", -1.0f) == 0.9f &&
+                      !store.HasKey("name"),
+                  "the writes do not read back");
     checks.Expect(!store.DeleteAll(), "DeleteAll claimed success");
-    checks.Expect(capture.Count(LogLevel::Error) == 5, "not one error line per failed write");
-    ExpectSeedValues(store, checks);
+    checks.Expect(!store.HasKey(kLevel), "the emptied store still has the level");
+    checks.Expect(store.HasUnsavedChanges(), "nothing is said to wait");
+    checks.Expect(capture.Count(LogLevel::Error) == 1, "not one error line in all");
+    checks.Expect(capture.Contains(LogLevel::Error, "Permission denied"), "no reason is given");
     return checks.Failures();
 }
 
@@ -65,65 +59,6 @@ void ExpectIntactOnDisk(const fs::path& file) {
     EXPECT_EQ(checks.Failures(), "");
     EXPECT_EQ(capture.Count(LogLevel::Warning) + capture.Count(LogLevel::Error), 0);
     EXPECT_TRUE(storetest::MovedAside(file.parent_path()).empty());
-}
-
-TEST(WriteFailure, AFileSizeLimitFailsWritesAndKeepsOldValues) {
-    storetest::TempFolder folder;
-    const fs::path file = engine::StoreFileIn(folder.Path());
-    Seed(file);
-    const auto child = storetest::RunInChild([&] {
-        auto store = PersistentStore::Open(file);
-        signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG instead of killing us
-        rlimit limit{};
-        getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = 0;  // no file may grow by a single byte
-        setrlimit(RLIMIT_FSIZE, &limit);
-        return ExpectWritesRefused(*store);
-    });
-    EXPECT_TRUE(child.exitedNormally);
-    EXPECT_EQ(child.report, "");
-    ExpectIntactOnDisk(file);
-}
-
-// Fills the file system until it refuses another byte.
-bool FillDisk(const fs::path& filler) {
-    const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return false;
-    const std::string chunk(4096, 'x');
-    for (size_t size = chunk.size(); size > 0; size /= 2) {
-        while (write(fd, chunk.data(), size) == static_cast<ssize_t>(size)) {
-        }
-    }
-    const bool full = errno == ENOSPC;
-    close(fd);
-    return full;
-}
-
-TEST(WriteFailure, AFullDiskFailsWritesAndTheStoreRecoversWhenSpaceReturns) {
-    storetest::TempFolder folder;
-    const auto child = storetest::RunInChild([&]() -> std::string {
-        if (unshare(CLONE_NEWNS) != 0 ||
-            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("tmpfs", folder.Path().c_str(), "tmpfs", 0, "size=256k") != 0) {
-            return "SKIP";
-        }
-        const fs::path file = engine::StoreFileIn(folder.Path());
-        Seed(file);
-        auto store = PersistentStore::Open(file);
-        if (!FillDisk(folder.Path() / "filler")) return "could not fill the disk";
-        std::string failures = ExpectWritesRefused(*store);
-
-        fs::remove(folder.Path() / "filler");
-        ChildChecks checks;
-        checks.Expect(store->SetInt(kLevel, 8), "writing failed after space came back");
-        store = PersistentStore::Open(file);
-        checks.Expect(store->GetInt(kLevel, -1) == 8, "the level written later was lost");
-        checks.Expect(storetest::MovedAside(folder.Path()).empty(), "a file was moved aside");
-        return failures + checks.Failures();
-    });
-    if (child.report == "SKIP") GTEST_SKIP() << "no permission to mount a tmpfs here";
-    EXPECT_TRUE(child.exitedNormally);
-    EXPECT_EQ(child.report, "");
 }
 
 // A folder the process may not write to, as "nobody" when tests run as root.
@@ -144,7 +79,7 @@ protected:
     fs::path file_ = engine::StoreFileIn(data_);
 };
 
-TEST_F(ReadOnlyFolder, KeepsValuesReadableAndRefusesWrites) {
+TEST_F(ReadOnlyFolder, KeepsValuesReadableAndWritesInMemory) {
     Seed(file_);
     Lock(file_);
     const auto child = storetest::RunInChild([&] {
@@ -153,8 +88,9 @@ TEST_F(ReadOnlyFolder, KeepsValuesReadableAndRefusesWrites) {
         auto store = PersistentStore::Open(file_);
         ChildChecks checks;
         checks.Expect(!store->IsInMemory() && store->IsReadOnly(), "not opened read-only");
-        checks.Expect(capture.Contains(LogLevel::Warning, "read-only"), "no read-only warning");
-        return checks.Failures() + ExpectWritesRefused(*store);
+        checks.Expect(capture.Contains(LogLevel::Error, "cannot be written"),
+                      "no line says the file cannot be written");
+        return checks.Failures() + ExpectWritesKeptInMemory(*store, capture);
     });
     EXPECT_TRUE(child.exitedNormally);
     EXPECT_EQ(child.report, "");
@@ -182,8 +118,8 @@ TEST_F(ReadOnlyFolder, WhenNothingCanBeWrittenTheStoreRunsInMemory) {
                           "no line says the store is in memory");
             checks.Expect(!capture.Contains(LogLevel::Error, "moved it aside"),
                           "a line claims a move that did not happen");
-            checks.Expect(store->SetInt(kLevel, 3) && store->GetInt(kLevel, -1) == 3,
-                          "the in-memory store does not work");
+            checks.Expect(!store->SetInt(kLevel, 3), "a write nothing saved claimed success");
+            checks.Expect(store->GetInt(kLevel, -1) == 3, "the value is not kept in memory");
         }
         return checks.Failures();
     });

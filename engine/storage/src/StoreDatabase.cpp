@@ -155,6 +155,30 @@ SqliteStatus StoreDatabase::PutText(std::string_view key, std::string_view value
     return Put(key, EntryType::String, [&](SqliteStatement& s) { s.BindText(3, value); });
 }
 
+SqliteStatus StoreDatabase::Put(std::string_view key, const StoredEntry& entry) {
+    const auto* integer = std::get_if<int64_t>(&entry.value);
+    const auto* real = std::get_if<double>(&entry.value);
+    const auto* text = std::get_if<std::string>(&entry.value);
+    if (entry.type == EntryType::Int && integer != nullptr) return PutInt(key, *integer);
+    if (entry.type == EntryType::Float && real != nullptr) return PutReal(key, *real);
+    if (entry.type == EntryType::String && text != nullptr) return PutText(key, *text);
+    return {SQLITE_MISUSE, "an entry whose value does not match its type"};
+}
+
+SqliteStatus StoreDatabase::Begin() {
+    return connection_->Exec("BEGIN IMMEDIATE");
+}
+
+SqliteStatus StoreDatabase::Commit() {
+    return connection_->Exec("COMMIT");
+}
+
+// SQLite may already have rolled back by itself (it does on a full disk); a second rollback
+// then only reports that no transaction is open.
+void StoreDatabase::Rollback() {
+    connection_->Exec("ROLLBACK");
+}
+
 SqliteStatus StoreDatabase::Remove(std::string_view key) {
     StatementScope scope(remove_);
     remove_.BindText(1, key);

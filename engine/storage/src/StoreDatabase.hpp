@@ -57,8 +57,16 @@ public:
     SqliteStatus PutInt(std::string_view key, int64_t value);
     SqliteStatus PutReal(std::string_view key, double value);
     SqliteStatus PutText(std::string_view key, std::string_view value);
+    // The entry's value as its type says; an entry whose value does not fit its type is
+    // refused as a misuse.
+    SqliteStatus Put(std::string_view key, const StoredEntry& entry);
     SqliteStatus Remove(std::string_view key);
     SqliteStatus RemoveAll();
+
+    // An explicit transaction for several changes that must land together.
+    SqliteStatus Begin();
+    SqliteStatus Commit();
+    void Rollback();
 
     bool IsReadOnly() const { return readOnly_; }
 

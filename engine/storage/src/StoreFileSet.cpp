@@ -2,8 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <sys/resource.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
+#include <system_error>
 #include <vector>
 
 namespace engine::storage {
@@ -31,7 +38,50 @@ bool PathExists(const fs::path& path) {
     return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
 }
 
+std::string SystemReason(int error) {
+    return std::error_code(error, std::generic_category()).message();
+}
+
+// access() asks the kernel itself, so it sees read-only mounts and the immutable attribute
+// even for root, for whom the mode bits mean nothing.
+std::optional<std::string> Unwritable(const fs::path& path) {
+    if (access(path.c_str(), W_OK) == 0) return std::nullopt;
+    return fmt::format("'{}' cannot be written ({})", path.string(), SystemReason(errno));
+}
+
+std::optional<std::string> NoSpace(const fs::path& folder) {
+    struct statvfs disk {};
+    if (statvfs(folder.c_str(), &disk) != 0) return std::nullopt;
+    const auto freeBlocks = geteuid() == 0 ? disk.f_bfree : disk.f_bavail;
+    // Some file systems report no inode count at all (f_files 0): they never run out.
+    const bool noInodes = disk.f_files > 0 && disk.f_favail == 0;
+    if (freeBlocks > 0 && !noInodes) return std::nullopt;
+    return fmt::format("the disk holding '{}' is full ({})", folder.string(),
+                       SystemReason(ENOSPC));
+}
+
+std::optional<std::string> SizeLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return std::nullopt;
+    }
+    return fmt::format("this process may not grow files beyond {} bytes ({})", limit.rlim_cur,
+                       SystemReason(EFBIG));
+}
+
 }  // namespace
+
+std::string StoreFileSet::WriteProblem() const {
+    for (std::string_view part : {kMain, kWal, kShm}) {
+        if (!Exists(part)) continue;
+        if (auto problem = Unwritable(Part(part))) return *problem;
+    }
+    const fs::path folder = file_.parent_path();
+    if (auto problem = Unwritable(folder)) return *problem;
+    if (auto problem = NoSpace(folder)) return *problem;
+    if (auto problem = SizeLimit()) return *problem;
+    return {};
+}
 
 fs::path StoreFileSet::Part(std::string_view suffix) const {
     return WithSuffix(file_, suffix);

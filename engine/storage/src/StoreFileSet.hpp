@@ -25,6 +25,10 @@ public:
     bool Exists(std::string_view suffix) const;
     // Why the file's place holds something SQLite cannot open (a folder, a socket...), if so.
     std::optional<std::string> NotARegularFile() const;
+    // What the system would refuse when SQLite next writes here, in its own words: a part or
+    // the folder it may not write, a full disk, a file size limit. Empty when none is found.
+    // SQLite reports all of these as a bare "disk I/O error" or "readonly database".
+    std::string WriteProblem() const;
 
     // Renames the parts present to "<file>.corrupt-<UTC time>[-n]<suffix>", every part under
     // the same new name so they stay a pair; `base` reuses the name of an earlier move.

@@ -55,7 +55,10 @@ StoreOpener::StoreOpener(const fs::path& file)
     : files_(file.empty() ? file : Absolute(file)), name_(files_.File().string()) {}
 
 std::unique_ptr<StoreDatabase> StoreOpener::Open() {
-    if (!IsUsablePath() || !PrepareFolder()) return nullptr;
+    if (std::optional<std::string> problem = PathProblem()) {
+        Log::Errorf(kSource, "{}", *problem);
+        return Fail(*problem);
+    }
     if (std::optional<std::string> reason = files_.NotARegularFile()) {
         return MoveAsideAndStartFresh(*reason);
     }
@@ -66,17 +69,53 @@ std::unique_ptr<StoreDatabase> StoreOpener::Open() {
         attempt = RetryWithoutWal(std::move(attempt));
     switch (attempt.verdict) {
         case Verdict::Usable:
-        case Verdict::Empty:
-            return Finish(std::move(attempt));
+        case Verdict::Empty: {
+            SqliteStatus status;
+            if (auto database = Finish(attempt, status)) return Opened(std::move(database));
+            // A new file that cannot be set up holds nothing to read.
+            if (attempt.verdict == Verdict::Empty) {
+                Log::Errorf(kSource, "cannot set up store file '{}': {}", name_,
+                            Explain(status.message));
+                return Fail(Explain(status.message));
+            }
+            return ReadOnlyFallback(status.message);
+        }
         case Verdict::Corrupt:
             attempt.connection.reset();
             return MoveAsideAndStartFresh(attempt.reason);
-        case Verdict::ReadOnly:
+        case Verdict::NotWritable:
+            attempt.connection.reset();
+            return ReadOnlyFallback(attempt.reason);
         case Verdict::Unavailable:
             break;
     }
     Log::Errorf(kSource, "cannot use store file '{}' ({}); it is left untouched", name_,
                 attempt.reason);
+    return Fail(attempt.reason);
+}
+
+std::unique_ptr<StoreDatabase> StoreOpener::OpenForWriting() {
+    if (std::optional<std::string> problem = PathProblem()) return Fail(*problem);
+    if (files_.NotARegularFile() || files_.Exists(StoreFileSet::kJournal)) {
+        return Fail("something beside or in place of the file needs a look first");
+    }
+    Attempt attempt = OpenAndInspect();
+    SqliteStatus status{1, attempt.reason};
+    if (attempt.verdict == Verdict::Usable || attempt.verdict == Verdict::Empty) {
+        auto database = Finish(attempt, status);
+        if (database && !database->IsReadOnly()) {
+            writeProblem_.clear();
+            return database;
+        }
+        if (database) status.message = "the file can only be opened for reading";
+    }
+    return Fail(Explain(status.message));
+}
+
+std::unique_ptr<StoreDatabase> StoreOpener::OpenForReading() {
+    Attempt attempt = OpenReadOnly();
+    SqliteStatus status;
+    if (attempt.verdict == Verdict::Usable) return Finish(attempt, status);
     return nullptr;
 }
 
@@ -91,21 +130,20 @@ std::unique_ptr<StoreDatabase> StoreOpener::OpenInMemory() {
     return database;
 }
 
-bool StoreOpener::IsUsablePath() const {
+bool StoreOpener::NamesAFile() const {
     const fs::path name = files_.File().filename();
-    if (!name.empty() && name != "." && name != "..") return true;
-    Log::Errorf(kSource, "'{}' names no file for the store", name_);
-    return false;
+    return !name.empty() && name != "." && name != "..";
 }
 
-bool StoreOpener::PrepareFolder() const {
+// Also creates the folder: a path is only usable once its folder exists.
+std::optional<std::string> StoreOpener::PathProblem() const {
+    if (!NamesAFile()) return fmt::format("'{}' names no file for the store", name_);
     std::error_code ec;
     const fs::path folder = files_.File().parent_path();
     fs::create_directories(folder, ec);
-    if (!ec) return true;
-    Log::Errorf(kSource, "cannot create the folder '{}' for the store: {}", folder.string(),
-                ec.message());
-    return false;
+    if (!ec) return std::nullopt;
+    return fmt::format("cannot create the folder '{}' for the store: {}", folder.string(),
+                       ec.message());
 }
 
 // The store keeps a write-ahead log and never a rollback journal on disk (see Finish). So a
@@ -135,30 +173,48 @@ StoreOpener::Attempt StoreOpener::OpenAndInspect() const {
     if (!connection && !existed) {
         return {nullptr, Verdict::Unavailable, "cannot be created: " + status.message};
     }
-    if (!connection) return {nullptr, Verdict::Corrupt, "cannot be opened: " + status.message};
-    Attempt attempt = Inspect(std::move(connection));
-    if (attempt.verdict != Verdict::ReadOnly) return attempt;
-    attempt.connection.reset();
-    return OpenReadOnly();
+    // SQLite opens a file it may not write for reading by itself; failing even that is a
+    // matter of permissions, never of the file's contents.
+    if (!connection) return {nullptr, Verdict::NotWritable, "cannot be opened: " + status.message};
+    return Inspect(std::move(connection));
 }
 
-// A WAL file can be read without write access only when its -wal and -shm can be used or
-// made; in a folder we may not write to, the file is opened as immutable instead. That
-// reads the file alone: changes still waiting in its -wal stay there, intact, for a run that
-// may write again.
+// Reading only, SQLite still reads the -wal, through a private index when the -shm is not
+// ours to write. Where even that needs a file it cannot create, the file is read alone.
 StoreOpener::Attempt StoreOpener::OpenReadOnly() const {
+    SqliteStatus status;
+    auto connection =
+        SqliteConnection::Open(SqlitePath(files_.File()), SQLITE_OPEN_READONLY, status);
+    if (connection) {
+        Attempt attempt = Inspect(std::move(connection));
+        if (attempt.verdict != Verdict::NotWritable && attempt.verdict != Verdict::Unavailable) {
+            return attempt;
+        }
+    }
+    return OpenImmutable();
+}
+
+// As immutable the file is read alone: changes still waiting in its -wal stay there, intact,
+// for a run that may write again.
+StoreOpener::Attempt StoreOpener::OpenImmutable() const {
     SqliteStatus status;
     auto connection = SqliteConnection::Open(ImmutableUri(files_.File()),
                                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, status);
-    if (!connection) return {nullptr, Verdict::Corrupt, "cannot be opened: " + status.message};
-    Attempt attempt = Inspect(std::move(connection));
-    if (attempt.verdict == Verdict::ReadOnly) attempt.verdict = Verdict::Unavailable;
-    if (attempt.verdict == Verdict::Usable && files_.Exists(StoreFileSet::kWal)) {
-        Log::Warningf(kSource,
-                      "store file '{}' is read-only; the latest changes in its write-ahead log "
-                      "cannot be read until it is writable again",
-                      name_);
+    if (!connection) {
+        return {nullptr, Verdict::Unavailable, "cannot be opened: " + status.message};
     }
+    Attempt attempt = Inspect(std::move(connection));
+    std::error_code ec;
+    const bool hasWal = files_.Exists(StoreFileSet::kWal) &&
+                        fs::file_size(files_.Part(StoreFileSet::kWal), ec) > 0 && !ec;
+    if (attempt.verdict == Verdict::NotWritable) attempt.verdict = Verdict::Unavailable;
+    // A checkpoint cut short leaves the file itself mid-way until its -wal is replayed: without
+    // the log, damage is no verdict on the file.
+    if (attempt.verdict == Verdict::Corrupt && hasWal) {
+        attempt.verdict = Verdict::Unavailable;
+        attempt.reason += ", reading it without its write-ahead log, which cannot be read here";
+    }
+    if (attempt.verdict == Verdict::Usable && hasWal) attempt.reason = "read without its -wal";
     return attempt;
 }
 
@@ -172,17 +228,20 @@ StoreOpener::Attempt StoreOpener::Inspect(std::unique_ptr<SqliteConnection> conn
     auto verdict = [&](Verdict v, std::string reason = {}) {
         return Attempt{std::move(connection), v, std::move(reason)};
     };
+    // Only SQLite's own finding of damage condemns a file. Everything else (a full disk, a
+    // read-only mount, a -shm that is not ours, an I/O error) says nothing about its contents.
     auto failure = [&](const SqliteStatus& status) {
         switch (status.Primary()) {
-            case SQLITE_READONLY:
-                return verdict(Verdict::ReadOnly, status.message);
+            case SQLITE_CORRUPT:
+            case SQLITE_NOTADB:
+                return verdict(Verdict::Corrupt, status.message);
             case SQLITE_BUSY:
             case SQLITE_LOCKED:
             case SQLITE_NOMEM:
             case SQLITE_INTERRUPT:
                 return verdict(Verdict::Unavailable, status.message);
             default:
-                return verdict(Verdict::Corrupt, status.message);
+                return verdict(Verdict::NotWritable, status.message);
         }
     };
 
@@ -247,6 +306,40 @@ StoreOpener::Attempt StoreOpener::RetryWithoutWal(Attempt failed) {
     return retry;
 }
 
+// Reading needs a write the system refuses: the file stays where it is and is read as it is.
+std::unique_ptr<StoreDatabase> StoreOpener::ReadOnlyFallback(const std::string& reason) {
+    Attempt attempt = OpenReadOnly();
+    SqliteStatus status;
+    switch (attempt.verdict) {
+        case Verdict::Usable:
+            if (!attempt.reason.empty()) {
+                Log::Warningf(kSource,
+                              "store file '{}' is read-only; the latest changes in its "
+                              "write-ahead log cannot be read until it is writable again",
+                              name_);
+            }
+            if (auto database = Finish(attempt, status)) {
+                writeProblem_ = Explain(reason);
+                return Opened(std::move(database));
+            }
+            attempt.reason = status.message;
+            break;
+        case Verdict::Empty:
+            attempt.reason = "it holds no store yet";
+            break;
+        case Verdict::Corrupt:
+            attempt.connection.reset();
+            return MoveAsideAndStartFresh(attempt.reason);
+        case Verdict::NotWritable:
+        case Verdict::Unavailable:
+            break;
+    }
+    const std::string problem = Explain(reason);
+    Log::Errorf(kSource, "cannot use store file '{}' ({}; reading only: {}); it is left untouched",
+                name_, problem, attempt.reason);
+    return Fail(problem);
+}
+
 std::unique_ptr<StoreDatabase> StoreOpener::MoveAsideAndStartFresh(const std::string& reason) {
     std::string error;
     std::optional<fs::path> target;
@@ -262,25 +355,29 @@ std::unique_ptr<StoreDatabase> StoreOpener::MoveAsideAndStartFresh(const std::st
     if (!target) {
         Log::Errorf(kSource, "store file '{}' is unusable ({}) and cannot be moved aside: {}",
                     name_, reason, error);
-        return nullptr;
+        return Fail(error);
     }
     Log::Errorf(kSource,
                 "store file '{}' is unusable ({}); moved it aside to '{}' and starting with "
                 "defaults",
                 name_, reason, target->string());
     Attempt fresh = OpenAndInspect();
-    if (fresh.verdict != Verdict::Empty) {
-        Log::Errorf(kSource, "cannot create a new store file '{}': {}", name_, fresh.reason);
-        return nullptr;
+    SqliteStatus status{1, fresh.reason};
+    if (fresh.verdict == Verdict::Empty) {
+        if (auto database = Finish(fresh, status); database && !database->IsReadOnly()) {
+            return Opened(std::move(database));
+        }
     }
-    return Finish(std::move(fresh));
+    Log::Errorf(kSource, "cannot create a new store file '{}': {}", name_,
+                Explain(status.message));
+    return Fail(Explain(status.message));
 }
 
-std::unique_ptr<StoreDatabase> StoreOpener::Finish(Attempt attempt) const {
+std::unique_ptr<StoreDatabase> StoreOpener::Finish(Attempt& attempt, SqliteStatus& status) const {
     SqliteConnection& c = *attempt.connection;
-    SqliteStatus status;
+    status = {};
     if (attempt.verdict == Verdict::Empty && c.IsReadOnly()) {
-        Log::Errorf(kSource, "store file '{}' is read-only and holds no store yet", name_);
+        status = {SQLITE_READONLY, "the file is read-only and holds no store yet"};
         return nullptr;
     }
     if (!c.IsReadOnly()) {
@@ -300,24 +397,35 @@ std::unique_ptr<StoreDatabase> StoreOpener::Finish(Attempt attempt) const {
         if (status.Ok() && mode != "wal") status = {SQLITE_ERROR, "journal mode stays " + mode};
         if (status.Ok()) status = c.Exec("PRAGMA synchronous = FULL");
         if (status.Ok() && attempt.verdict == Verdict::Empty) status = StoreSchema::Create(c);
-        if (!status.Ok()) {
-            Log::Errorf(kSource, "cannot set up store file '{}': {}", name_, status.message);
-            return nullptr;
-        }
-    } else {
-        Log::Warningf(kSource,
-                      "store file '{}' is read-only: values can be read, changes will not be "
-                      "saved",
-                      name_);
+        if (!status.Ok()) return nullptr;
     }
     c.SetCheckpointOnClose(true);
-    auto database = StoreDatabase::Create(std::move(attempt.connection), status);
-    if (!database) {
-        Log::Errorf(kSource, "cannot prepare store file '{}': {}", name_, status.message);
-        return nullptr;
+    return StoreDatabase::Create(std::move(attempt.connection), status);
+}
+
+std::unique_ptr<StoreDatabase> StoreOpener::Opened(std::unique_ptr<StoreDatabase> database) {
+    if (!database->IsReadOnly()) {
+        writeProblem_.clear();
+        Log::Infof(kSource, "opened store file '{}'", name_);
+        return database;
     }
-    Log::Infof(kSource, "opened store file '{}'", name_);
+    if (writeProblem_.empty()) writeProblem_ = Explain("the file can only be opened for reading");
+    Log::Errorf(kSource,
+                "store file '{}' cannot be written ({}): its saved values are read, and new "
+                "progress is kept in memory until it can be saved",
+                name_, writeProblem_);
     return database;
+}
+
+std::string StoreOpener::Explain(const std::string& sqliteReason) const {
+    const std::string systemReason = files_.WriteProblem();
+    if (systemReason.empty()) return sqliteReason;
+    return sqliteReason.empty() ? systemReason : sqliteReason + ": " + systemReason;
+}
+
+std::unique_ptr<StoreDatabase> StoreOpener::Fail(std::string problem) {
+    writeProblem_ = std::move(problem);
+    return nullptr;
 }
 
 }  // namespace engine::storage
