@@ -19,6 +19,11 @@ void Health::Describe(engine::TypeBuilder<Health>& t) {
     t.Field("hitSounds", &Health::hitSounds, "one is played at random for every accepted hit");
 }
 
+// A Health that starts disabled (the boss's) first runs OnStart when it is switched on;
+// until then its hit points are those of its data, so a hit in the very frame it is
+// switched on cannot find it at 0.
+void Health::OnCreate() { currentHealth = maxHealth; }
+
 void Health::OnStart() {
     currentHealth = maxHealth;
     SetRagdollActive(false, 0);

@@ -47,6 +47,7 @@ public:
     void SetRagdollActive(bool isActive, float force);
 
 protected:
+    void OnCreate() override;
     void OnStart() override;
 
 private:
