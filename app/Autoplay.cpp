@@ -15,16 +15,19 @@ namespace {
 
 using State = Mirefold::StateGameController::State;
 
-// Ten minutes of game time at 60 frames a second: a level that never ends stops here.
-constexpr int kFrameBudget = 60 * 600;
 constexpr int kTapEveryFrames = 9;
 
 class Bot {
 public:
-    Bot(Runtime& runtime, bool pushInput) : runtime_(runtime), pushInput_(pushInput) {}
+    Bot(Runtime& runtime, bool pushInput, int budget) : runtime_(runtime), pushInput_(pushInput), budget_(budget) {}
+
+    // Each level gets the whole budget, from the end of the one before.
+    void StartLevel() { framesLeft_ = budget_; }
+    bool OutOfFrames() const { return framesLeft_ <= 0; }
 
     bool Frame() {
-        if (framesLeft_-- <= 0) return false;
+        if (framesLeft_ <= 0) return false;
+        --framesLeft_;
         return runtime_.GetApplication().RunFrame();
     }
     bool FramesUntil(const std::function<bool()>& done) {
@@ -49,7 +52,8 @@ public:
 private:
     Runtime& runtime_;
     bool pushInput_;
-    int framesLeft_ = kFrameBudget;
+    int budget_;
+    int framesLeft_ = 0;
 };
 
 std::optional<engine::Vector2> ButtonCenter(const engine::Button* button) {
@@ -60,27 +64,72 @@ std::optional<engine::Vector2> ButtonCenter(const engine::Button* button) {
     return screen->Center();
 }
 
+// Level names come from data files: quote them as JSON strings.
+std::string JsonString(std::string_view text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            quoted += fmt::format("\\{}", c);
+        else if (static_cast<unsigned char>(c) < 0x20)
+            quoted += fmt::format("\\u{:04x}", static_cast<int>(c));
+        else
+            quoted += c;
+    }
+    return quoted + '"';
+}
+
 void Print(std::ostream& out, const LevelReport& r, bool json) {
     if (json)
-        out << fmt::format("{{\"level\":{},\"name\":\"{}\",\"result\":\"{}\",\"gameTime\":{:.3f}}}\n", r.number,
-                           r.name, r.result, r.gameSeconds);
+        out << fmt::format("{{\"level\":{},\"name\":{},\"result\":{},\"gameTime\":{:.3f}}}\n", r.number,
+                           JsonString(r.name), JsonString(r.result), r.gameSeconds);
     else
         out << fmt::format("level {} {:<12} {:<8} {:6.2f} s\n", r.number, r.name, r.result, r.gameSeconds);
 }
 
+void PrintSummary(std::ostream& out, const AutoplayResult& result, int asked, bool json) {
+    int won = 0;
+    for (const LevelReport& r : result.levels) won += r.result == "VICTORY";
+    const int played = static_cast<int>(result.levels.size());
+    if (json) {
+        out << fmt::format("{{\"summary\":{{\"levels\":{},\"won\":{},\"lost\":{},\"complete\":{}", played, won,
+                           played - won, result.Complete());
+        if (!result.Complete()) out << fmt::format(",\"stoppedEarly\":{}", JsonString(result.stoppedEarly));
+        out << "}}\n";
+        return;
+    }
+    out << fmt::format("{} levels played: {} won, {} lost\n", played, won, played - won);
+    if (!result.Complete())
+        out << fmt::format("stopped early after {} of {} levels: {}\n", played, asked, result.stoppedEarly);
+}
+
+// Why the bot could not go on: its budget for the level ran out, or the application closed.
+std::string Stalled(const Bot& bot, const std::string& what, int budget) {
+    if (!bot.OutOfFrames()) return "the application stopped";
+    return fmt::format("{} within {} frames", what, budget);
+}
+
 }  // namespace
 
-std::vector<LevelReport> Autoplay(Runtime& runtime, const AutoplayOptions& options, std::ostream& out) {
+AutoplayResult Autoplay(Runtime& runtime, const AutoplayOptions& options, std::ostream& out) {
     engine::World& world = runtime.GetWorld();
     auto* loop = world.FindObjectOfType<Mirefold::StateGameController>();
     auto* panel = world.FindObjectOfType<Mirefold::GameOverUI>();
-    std::vector<LevelReport> reports;
-    if (!loop || !loop->GetLevelStorage()) return reports;
+    AutoplayResult result;
+    if (!loop || !loop->GetLevelStorage()) {
+        result.stoppedEarly = "the scene has no game loop with a level list";
+        PrintSummary(out, result, options.count, options.json);
+        return result;
+    }
     const int count = options.count > 0 ? options.count : static_cast<int>(loop->GetLevelStorage()->levelAssets.size());
+    const int budget = options.frameBudgetPerLevel;
 
-    Bot bot(runtime, options.pushInput);
-    while (static_cast<int>(reports.size()) < count) {
-        if (!bot.FramesUntil([&] { return loop->CurrentState() == State::Playing; })) break;
+    Bot bot(runtime, options.pushInput, budget);
+    while (static_cast<int>(result.levels.size()) < count) {
+        bot.StartLevel();
+        if (!bot.FramesUntil([&] { return loop->CurrentState() == State::Playing; })) {
+            result.stoppedEarly = Stalled(bot, "no level started", budget);
+            break;
+        }
         const double started = world.GetTime().time;
         const Mirefold::GameSession* session = loop->CurrentSession();
         LevelReport report;
@@ -92,36 +141,41 @@ std::vector<LevelReport> Autoplay(Runtime& runtime, const AutoplayOptions& optio
             if (++frame % kTapEveryFrames == 0) bot.Tap(bot.ScreenCenter());
             return false;
         });
-        if (!ended) break;
+        if (!ended) {
+            result.stoppedEarly = Stalled(bot, fmt::format("level {} ({}) did not end", report.number, report.name), budget);
+            break;
+        }
         report.gameSeconds = world.GetTime().time - started;
         report.result = panel && panel->title ? panel->title->text : (loop->IsCurrentSessionVictory() ? "VICTORY" : "DEFEAT");
         Print(out, report, options.json);
-        reports.push_back(report);
-        if (static_cast<int>(reports.size()) >= count || !panel) break;
+        result.levels.push_back(report);
+        if (static_cast<int>(result.levels.size()) >= count) break;
+        if (!panel) {
+            result.stoppedEarly = "the scene has no game-over panel to go on to the next level";
+            break;
+        }
 
         // Wait for the panel's buttons, then take the next level after a win and the
         // same one again after a loss, as a player would.
         std::optional<engine::Vector2> target;
-        if (!bot.FramesUntil([&] {
-                target = ButtonCenter(panel->nextButton.Get());
-                if (!target) target = ButtonCenter(panel->replayButton.Get());
-                return target.has_value();
-            }))
+        const bool shown = bot.FramesUntil([&] {
+            target = ButtonCenter(panel->nextButton.Get());
+            if (!target) target = ButtonCenter(panel->replayButton.Get());
+            return target.has_value();
+        });
+        if (!shown) {
+            result.stoppedEarly = Stalled(bot, "the game-over panel's buttons did not appear", budget);
             break;
+        }
         for (int i = 0; i < 20; ++i) bot.Frame();  // let the fade settle: the buttons are interactable
-        const bool stillEnded = loop->CurrentState() == State::GameEnded;
-        if (stillEnded) bot.Tap(*target);
-        if (!bot.FramesUntil([&] { return loop->CurrentState() != State::GameEnded; })) break;
+        if (loop->CurrentState() == State::GameEnded) bot.Tap(*target);
+        if (!bot.FramesUntil([&] { return loop->CurrentState() != State::GameEnded; })) {
+            result.stoppedEarly = Stalled(bot, "the game-over panel did not lead on", budget);
+            break;
+        }
     }
-    int won = 0;
-    for (const LevelReport& r : reports) won += r.result == "VICTORY";
-    if (options.json)
-        out << fmt::format("{{\"summary\":{{\"levels\":{},\"won\":{},\"lost\":{}}}}}\n", reports.size(), won,
-                           static_cast<int>(reports.size()) - won);
-    else
-        out << fmt::format("{} levels played: {} won, {} lost\n", reports.size(), won,
-                           static_cast<int>(reports.size()) - won);
-    return reports;
+    PrintSummary(out, result, count, options.json);
+    return result;
 }
 
 }  // namespace app

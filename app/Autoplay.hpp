@@ -1,7 +1,7 @@
 #pragma once
-// The headless bot: it plays the loaded game as a player does, only through the input
-// path — taps on the screen and presses of the game-over panel's buttons — and reports
-// one line a level and a summary.
+/// The headless bot: it plays the loaded game as a player does, only through the input
+/// path — taps on the screen and presses of the game-over panel's buttons — and reports
+/// one line a level and a summary. It borrows the runtime for the call only.
 
 #include <cstdint>
 #include <iosfwd>
@@ -20,13 +20,26 @@ struct LevelReport {
 };
 
 struct AutoplayOptions {
+    /// Ten minutes of game time at 60 frames a second: a level that has not ended by then
+    /// (counted from the end of the previous one) stops the run.
+    static constexpr int kDefaultFrameBudget = 60 * 600;
+
     int count = 0;       ///< levels to play; 0: as many as the level list holds
     bool json = false;   ///< one JSON object a line
     bool pushInput = true;  ///< false while a recording is replayed
+    int frameBudgetPerLevel = kDefaultFrameBudget;
 };
 
-/// Plays until `count` levels have ended (or a frame budget runs out) and prints a line
-/// for each. Returns the reports; empty when no game loop is in the scene.
-std::vector<LevelReport> Autoplay(Runtime& runtime, const AutoplayOptions& options, std::ostream& out);
+struct AutoplayResult {
+    std::vector<LevelReport> levels;
+    /// Empty when every level asked for was played; otherwise why the run stopped early.
+    std::string stoppedEarly;
+    bool Complete() const { return stoppedEarly.empty(); }
+};
+
+/// Plays until `count` levels have ended and prints a line for each, then a summary that
+/// says when the run stopped early (no game loop, a level over its frame budget, no panel
+/// to go on with, the application closing).
+AutoplayResult Autoplay(Runtime& runtime, const AutoplayOptions& options, std::ostream& out);
 
 }  // namespace app

@@ -13,18 +13,51 @@ bool ParseNumber(const std::string& text, T& out) {
     return ec == std::errc() && ptr == end;
 }
 
+// `validate [--assets DIR] [PATH...]`: the flag may come anywhere; everything else is a path.
+ParseResult ParseValidate(const std::vector<std::string>& args) {
+    ParseResult result;
+    result.options.mode = Options::Mode::Validate;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] != "--assets") {
+            result.options.validatePaths.push_back(args[i]);
+        } else if (i + 1 < args.size()) {
+            result.options.assetsDir = args[++i];
+        } else {
+            result.error = "--assets needs a folder";
+        }
+    }
+    return result;
+}
+
+ParseResult ParseTypes(const std::vector<std::string>& args) {
+    ParseResult result;
+    result.options.mode = Options::Mode::Types;
+    if (args.size() > 2)
+        result.error = "types takes at most one type name";
+    else if (args.size() == 2)
+        result.options.typeName = args[1];
+    return result;
+}
+
 }  // namespace
 
 std::string UsageText() {
     return "usage:\n"
-           "  whirlrun [--scene NAME] [--data-dir DIR] [--seed N]      play in a window\n"
+           "  whirlrun [--scene NAME] [--data-dir DIR] [--seed N] [--watch]   play in a window\n"
            "  whirlrun --headless --autoplay [--levels all|1,3 | --count N] [--seeds N] [--json]\n"
            "  whirlrun --headless --screenshot OUT.png [--at SECONDS] [--scene NAME]\n"
            "  whirlrun --record FILE ... | --replay FILE ...\n"
-           "  whirlrun validate [PATH...]                               check data files\n";
+           "  whirlrun validate [--assets DIR] [PATH...]                    check data files\n"
+           "  whirlrun types [TYPE]                                         every described type and its fields\n"
+           "  --assets DIR: another assets folder; --watch: reload data files as they change\n"
+           "  without --seed, play is seeded from the clock (the seed is logged)\n";
 }
 
+std::string SceneName(const Options& options) { return options.scene.value_or("Main"); }
+
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    if (!args.empty() && args[0] == "validate") return ParseValidate(args);
+    if (!args.empty() && args[0] == "types") return ParseTypes(args);
     ParseResult result;
     Options& o = result.options;
     bool autoplay = false;
@@ -40,11 +73,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return true;
         };
         std::string v;
-        if (i == 0 && a == "validate") {
-            o.mode = Options::Mode::Validate;
-            o.validatePaths.assign(args.begin() + 1, args.end());
-            return result;
-        } else if (a == "--help" || a == "-h") {
+        if (a == "--help" || a == "-h") {
             o.mode = Options::Mode::Help;
         } else if (a == "--headless") {
             o.headless = true;
@@ -52,14 +81,21 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             autoplay = true;
         } else if (a == "--json") {
             o.json = true;
+        } else if (a == "--watch") {
+            o.watch = true;
         } else if (a == "--scene") {
             if (!value(v)) return fail("--scene needs a scene name");
             o.scene = v;
         } else if (a == "--data-dir") {
             if (!value(v)) return fail("--data-dir needs a folder");
             o.dataDir = v;
+        } else if (a == "--assets") {
+            if (!value(v)) return fail("--assets needs a folder");
+            o.assetsDir = v;
         } else if (a == "--seed") {
-            if (!value(v) || !ParseNumber(v, o.seed)) return fail("--seed needs a whole number");
+            uint64_t seed = 0;
+            if (!value(v) || !ParseNumber(v, seed)) return fail("--seed needs a whole number");
+            o.seed = seed;
         } else if (a == "--levels") {
             if (!value(v)) return fail("--levels needs 'all' or a list like 1,3");
             o.levels = v;
@@ -88,6 +124,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (o.mode == Options::Mode::Help) return result;
     if (o.levels && o.count) return fail("--levels and --count cannot be combined");
     if (o.recordPath && o.replayPath) return fail("--record and --replay cannot be combined");
+    if (o.watch && (autoplay || o.screenshotPath)) return fail("--watch works only when playing, not with --autoplay or --screenshot");
     if (o.screenshotPath)
         o.mode = Options::Mode::Screenshot;
     else if (autoplay)

@@ -1,5 +1,6 @@
 #pragma once
-// The executable's command line. Parsing only: what each mode does lives in main.cpp.
+/// The executable's command line. Parsing only: what each mode does lives in main.cpp.
+/// Options is a plain value; paths are kept as the user typed them.
 
 #include <cstdint>
 #include <optional>
@@ -9,21 +10,25 @@
 namespace app {
 
 struct Options {
-    enum class Mode { Play, Autoplay, Screenshot, Validate, Help };
+    enum class Mode { Play, Autoplay, Screenshot, Validate, Types, Help };
     Mode mode = Mode::Play;
     bool headless = false;
     std::optional<std::string> scene;
     std::optional<std::string> dataDir;
-    uint64_t seed = 1;
+    std::optional<std::string> assetsDir;
+    /// Unset: from the clock, unless a recording is made or replayed (see ChooseSeed).
+    std::optional<uint64_t> seed;
     std::optional<std::string> levels;  // "all" or "1,3"
     std::optional<int> count;
     int seeds = 1;
     bool json = false;
+    bool watch = false;
     std::optional<std::string> screenshotPath;
-    float screenshotAt = 1.0f;
+    float screenshotAt = 1.0f;  ///< seconds of game time
     std::optional<std::string> recordPath;
     std::optional<std::string> replayPath;
     std::vector<std::string> validatePaths;
+    std::optional<std::string> typeName;  ///< `whirlrun types TYPE`
 };
 
 struct ParseResult {
@@ -33,5 +38,8 @@ struct ParseResult {
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
+
+/// The scene every mode starts: --scene, else "Main".
+std::string SceneName(const Options& options);
 
 }  // namespace app

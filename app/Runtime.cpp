@@ -41,7 +41,8 @@ void RegisterAllTypes(engine::TypeRegistry& registry) {
 #endif
 }
 
-std::filesystem::path FindAssetsRoot() {
+std::filesystem::path FindAssetsRoot(const std::optional<std::string>& given) {
+    if (given) return *given;
     if (const char* env = std::getenv("WHIRLRUN_ASSETS"); env && *env) return env;
     if (std::filesystem::is_directory("assets")) return std::filesystem::absolute("assets");
     return WHIRLRUN_SOURCE_ASSETS;
@@ -49,7 +50,7 @@ std::filesystem::path FindAssetsRoot() {
 
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), world_(engine::WorldSettings{0.02f, options_.seed}) {
     RegisterAllTypes(types_);
-    engine::ProjectSettings settings;
+    engine::ProjectSettings& settings = settings_;
     const std::filesystem::path settingsFile = options_.assetsRoot / engine::AssetDatabase::kSettingsFile;
     if (std::filesystem::exists(settingsFile)) {
         std::vector<std::string> problems;
@@ -59,9 +60,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), world_(
         }
     }
     world_.SetFixedDeltaTime(settings.fixedDeltaTime);
-    assets_ = options_.files
-                  ? std::make_unique<engine::AssetDatabase>(options_.files(), types_, settings)
-                  : std::make_unique<engine::AssetDatabase>(options_.assetsRoot, types_, settings);
+    assets_ = MakeDatabase();
     engine::Resources::SetProvider([this](std::string_view path, const engine::TypeDescription& type) {
         return assets_->LoadResource(path, type);
     });
@@ -104,8 +103,28 @@ bool Runtime::Initialize() {
     return true;
 }
 
-bool Runtime::LoadScene(const std::string& name) {
-    return engine::LoadScene(world_, *assets_, "scenes/" + name) != nullptr;
+std::unique_ptr<engine::AssetDatabase> Runtime::MakeDatabase() const {
+    return options_.files ? std::make_unique<engine::AssetDatabase>(options_.files(), types_, settings_)
+                          : std::make_unique<engine::AssetDatabase>(options_.assetsRoot, types_, settings_);
+}
+
+bool Runtime::LoadScene(const std::string& name, std::vector<std::string>* problems) {
+    return engine::LoadScene(world_, *assets_, "scenes/" + name, problems) != nullptr;
+}
+
+bool Runtime::ReloadScene(const std::string& name, std::vector<std::string>& problems) {
+    std::unique_ptr<engine::AssetDatabase> fresh = MakeDatabase();
+    // Checked in full before anything is swapped, so a bad file leaves the running game be.
+    if (!engine::CheckScene(*fresh, "scenes/" + name, &problems)) return false;
+    retired_.push_back(std::move(assets_));
+    assets_ = std::move(fresh);
+    Mirefold::InternalLoggerSetting::ResetInstance();
+    if (LoadScene(name, &problems)) return true;
+    // The check passed, so only something outside the files can fail here; go back.
+    assets_ = std::move(retired_.back());
+    retired_.pop_back();
+    Mirefold::InternalLoggerSetting::ResetInstance();
+    return false;
 }
 
 }  // namespace app

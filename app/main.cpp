@@ -2,35 +2,68 @@
 
 #include "Autoplay.hpp"
 #include "CommandLine.hpp"
+#include "HotReload.hpp"
 #include "Runtime.hpp"
+#include "Seed.hpp"
+#include "TypesCommand.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/data/Validation.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/input/InputRecording.hpp"
 #include "engine/platform/RenderDemo.hpp"
 #include "engine/platform/Screenshot.hpp"
 #include "engine/storage/DataDirectory.hpp"
 
-#include <cstdlib>
+#include <fmt/format.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-int Validate(const app::Options& o) {
-    engine::TypeRegistry types;
-    app::RegisterAllTypes(types);
-    std::vector<std::filesystem::path> paths(o.validatePaths.begin(), o.validatePaths.end());
-    const std::vector<std::string> problems = engine::ValidateAssets(app::FindAssetsRoot(), paths, types);
-    for (const std::string& p : problems) std::cerr << p << "\n";
-    if (problems.empty()) std::cout << "validate: no problems\n";
-    return problems.empty() ? 0 : 1;
+constexpr std::string_view kDemoScene = "Demo";
+
+int Fail(const std::string& message) {
+    std::cerr << "whirlrun: " << message << "\n";
+    return 1;
 }
 
-app::RuntimeOptions RuntimeOptionsFor(const app::Options& o, uint64_t seed, engine::ApplicationBackend backend) {
+// What every mode that runs the game needs first: the assets folder, the data folder and
+// the seed. An unusable folder given on the command line ends the run with its reason.
+struct Launch {
+    std::filesystem::path assets;
+    std::filesystem::path dataDir;
+    uint64_t seed = app::kFixedSeed;
+    std::string error;
+};
+
+Launch Prepare(const app::Options& o) {
+    Launch launch;
+    launch.assets = app::FindAssetsRoot(o.assetsDir);
+    if (o.assetsDir && !std::filesystem::is_directory(launch.assets)) {
+        launch.error = fmt::format("--assets {}: not a folder", *o.assetsDir);
+        return launch;
+    }
+    const engine::ResolvedDataDirectory data = engine::ResolveDataDirectory(o.dataDir);
+    if (!data.error.empty()) {
+        launch.error = data.error;
+        return launch;
+    }
+    launch.dataDir = data.folder;
+    std::optional<uint64_t> recorded;
+    if (o.replayPath)
+        if (const auto recording = engine::InputRecording::Load(*o.replayPath)) recorded = recording->seed;
+    const app::SeedChoice seed = app::ChooseSeed(o, app::ClockSeed(), recorded);
+    if (seed.fromClock) engine::Log::Infof("whirlrun", "seed {} (pass --seed {} to play this run again)", seed.seed, seed.seed);
+    launch.seed = seed.seed;
+    return launch;
+}
+
+app::RuntimeOptions RuntimeOptionsFor(const Launch& launch, uint64_t seed, engine::ApplicationBackend backend) {
     app::RuntimeOptions r;
-    r.assetsRoot = app::FindAssetsRoot();
-    r.dataDir = o.dataDir ? std::filesystem::path(*o.dataDir) : engine::DefaultDataDirectory();
+    r.assetsRoot = launch.assets;
+    r.dataDir = launch.dataDir;
     r.seed = seed;
     r.backend = backend;
     return r;
@@ -43,61 +76,101 @@ bool StartInput(app::Runtime& runtime, const app::Options& o) {
     return true;
 }
 
-int Autoplay(const app::Options& o) {
-    if (o.levels) {
-        std::cerr << "whirlrun: --levels is not available yet; use --count N\n";
-        return 2;
+// The renderer demo is built by code; every other scene is a file under assets/scenes/.
+bool StartScene(app::Runtime& runtime, const std::string& scene) {
+    if (scene == kDemoScene) {
+        engine::BuildRenderDemoScene(runtime.GetWorld());
+        return true;
     }
+    std::vector<std::string> problems;
+    if (runtime.LoadScene(scene, &problems)) return true;
+    std::cerr << "whirlrun: scene " << scene << " did not load:\n";
+    for (const std::string& p : problems) std::cerr << "  " << p << "\n";
+    return false;
+}
+
+int Validate(const app::Options& o) {
+    const std::filesystem::path root = app::FindAssetsRoot(o.assetsDir);
+    if (o.assetsDir && !std::filesystem::is_directory(root)) return Fail(fmt::format("--assets {}: not a folder", *o.assetsDir));
+    engine::TypeRegistry types;
+    app::RegisterAllTypes(types);
+    std::vector<std::filesystem::path> paths(o.validatePaths.begin(), o.validatePaths.end());
+    const std::vector<std::string> problems = engine::ValidateAssets(root, paths, types);
+    for (const std::string& p : problems) std::cerr << p << "\n";
+    if (problems.empty()) std::cout << "validate: no problems\n";
+    return problems.empty() ? 0 : 1;
+}
+
+int Autoplay(const app::Options& o, const Launch& launch) {
+    if (o.levels) return Fail("--levels is not available yet; use --count N");
     int failures = 0;
     for (int s = 0; s < o.seeds; ++s) {
-        app::Runtime runtime(RuntimeOptionsFor(o, o.seed + static_cast<uint64_t>(s), engine::ApplicationBackend::Headless));
-        if (!runtime.Initialize() || !StartInput(runtime, o) || !runtime.LoadScene(o.scene.value_or("Main"))) {
-            std::cerr << "whirlrun: could not start the game (see the log above)\n";
-            return 1;
-        }
+        const uint64_t seed = launch.seed + static_cast<uint64_t>(s);
+        app::Runtime runtime(RuntimeOptionsFor(launch, seed, engine::ApplicationBackend::Headless));
+        if (!runtime.Initialize() || !StartInput(runtime, o)) return Fail("could not start the game (see the log above)");
+        if (!StartScene(runtime, app::SceneName(o))) return 1;
         app::AutoplayOptions options;
         options.count = o.count.value_or(0);
         options.json = o.json;
         options.pushInput = !o.replayPath;
-        if (app::Autoplay(runtime, options, std::cout).empty()) ++failures;
+        if (!app::Autoplay(runtime, options, std::cout).Complete()) ++failures;
     }
     return failures == 0 ? 0 : 1;
 }
 
-int Screenshot(const app::Options& o) {
-    app::Runtime runtime(RuntimeOptionsFor(o, o.seed, engine::ApplicationBackend::HeadlessRendering));
-    if (o.scene && *o.scene != "Demo") {
-        if (!runtime.Initialize() || !runtime.LoadScene(*o.scene)) return 1;
-        runtime.GetApplication().RunUntil(o.screenshotAt);
-        return runtime.GetApplication().CaptureScreenshot(*o.screenshotPath) ? 0 : 1;
+int Screenshot(const app::Options& o, const Launch& launch) {
+    app::Runtime runtime(RuntimeOptionsFor(launch, launch.seed, engine::ApplicationBackend::HeadlessRendering));
+    const std::string scene = app::SceneName(o);
+    if (scene == kDemoScene) {
+        engine::BuildRenderDemoScene(runtime.GetWorld());
+        engine::ScreenshotOptions shot;
+        shot.path = *o.screenshotPath;
+        shot.atSeconds = o.screenshotAt;
+        return engine::CaptureWorldScreenshot(runtime.GetWorld(), shot) ? 0 : 1;
     }
-    engine::BuildRenderDemoScene(runtime.GetWorld());
-    engine::ScreenshotOptions shot;
-    shot.path = *o.screenshotPath;
-    shot.atSeconds = o.screenshotAt;
-    return engine::CaptureWorldScreenshot(runtime.GetWorld(), shot) ? 0 : 1;
+    if (!runtime.Initialize()) return Fail("no offscreen renderer could be started here");
+    if (!StartScene(runtime, scene)) return 1;
+    runtime.GetApplication().RunUntil(o.screenshotAt);
+    return runtime.GetApplication().CaptureScreenshot(*o.screenshotPath) ? 0 : 1;
 }
 
-int Play(const app::Options& o) {
+int Play(const app::Options& o, const Launch& launch) {
     const bool window = !o.headless;
-    app::Runtime runtime(RuntimeOptionsFor(o, o.seed, window ? engine::ApplicationBackend::Window
-                                                                : engine::ApplicationBackend::Headless));
-    if (!runtime.Initialize()) {
-        std::cerr << "whirlrun: no window could be opened here; try --headless --autoplay\n";
-        return 1;
-    }
+    app::Runtime runtime(RuntimeOptionsFor(launch, launch.seed,
+                                           window ? engine::ApplicationBackend::Window : engine::ApplicationBackend::Headless));
+    if (!runtime.Initialize()) return Fail("no window could be opened here; try --headless --autoplay");
     if (!StartInput(runtime, o)) return 1;
-    const std::string scene = o.scene.value_or("Main");
-    if (scene == "Demo")
-        engine::BuildRenderDemoScene(runtime.GetWorld());
-    else if (!runtime.LoadScene(scene))
-        return 1;
-    if (window) {
-        runtime.GetApplication().Run();
+    const std::string scene = app::SceneName(o);
+    if (!StartScene(runtime, scene)) return 1;
+    if (o.watch) {
+        app::HotReload reload(runtime, scene, std::cerr);
+        if (window)
+            reload.RunWindow();
+        else
+            reload.RunUntil(10.0);
         return 0;
     }
-    runtime.GetApplication().RunUntil(10.0);
+    if (window)
+        runtime.GetApplication().Run();
+    else
+        runtime.GetApplication().RunUntil(10.0);
     return 0;
+}
+
+int Run(const app::Options& o) {
+    if (o.mode == app::Options::Mode::Help) {
+        std::cout << app::UsageText();
+        return 0;
+    }
+    if (o.mode == app::Options::Mode::Validate) return Validate(o);
+    if (o.mode == app::Options::Mode::Types) return app::PrintTypes(o.typeName, std::cout, std::cerr);
+    const Launch launch = Prepare(o);
+    if (!launch.error.empty()) return Fail(launch.error);
+    switch (o.mode) {
+        case app::Options::Mode::Autoplay: return Autoplay(o, launch);
+        case app::Options::Mode::Screenshot: return Screenshot(o, launch);
+        default: return Play(o, launch);
+    }
 }
 
 }  // namespace
@@ -109,13 +182,5 @@ int main(int argc, char** argv) {
         std::cerr << "whirlrun: " << parsed.error << "\n" << app::UsageText();
         return 2;
     }
-    const app::Options& o = parsed.options;
-    switch (o.mode) {
-        case app::Options::Mode::Help: std::cout << app::UsageText(); return 0;
-        case app::Options::Mode::Validate: return Validate(o);
-        case app::Options::Mode::Autoplay: return Autoplay(o);
-        case app::Options::Mode::Screenshot: return Screenshot(o);
-        case app::Options::Mode::Play: return Play(o);
-    }
-    return 0;
+    return Run(parsed.options);
 }

@@ -1,4 +1,5 @@
 #include "CommandLine.hpp"
+#include "Seed.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,14 @@ TEST(CommandLineTest, ModesFollowTheFlags) {
     const GoodLine cases[] = {
         {{}, Mode::Play},
         {{"--scene", "Main", "--data-dir", "/tmp/x", "--seed", "7"}, Mode::Play},
+        {{"--watch", "--assets", "elsewhere"}, Mode::Play},
         {{"--headless", "--autoplay", "--levels", "all", "--json"}, Mode::Autoplay},
         {{"--headless", "--autoplay", "--count", "3", "--seeds", "2"}, Mode::Autoplay},
         {{"--headless", "--screenshot", "out.png", "--at", "2.5"}, Mode::Screenshot},
         {{"validate", "assets/levels"}, Mode::Validate},
+        {{"validate", "--assets", "other", "a.json"}, Mode::Validate},
+        {{"types"}, Mode::Types},
+        {{"types", "Camera"}, Mode::Types},
         {{"--help"}, Mode::Help},
     };
     for (const GoodLine& c : cases) {
@@ -31,6 +36,22 @@ TEST(CommandLineTest, ModesFollowTheFlags) {
     EXPECT_EQ(r.options.seed, 7u);
     EXPECT_FLOAT_EQ(r.options.screenshotAt, 2.5f);
     EXPECT_EQ(ParseCommandLine({"validate", "a", "b"}).options.validatePaths, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(ParseCommandLine({"types", "Camera"}).options.typeName, "Camera");
+}
+
+TEST(CommandLineTest, ValidateTakesAnAssetsFolderAnywhereAmongItsPaths) {
+    const Options o = ParseCommandLine({"validate", "a.json", "--assets", "mods/assets", "b.json"}).options;
+    EXPECT_EQ(o.assetsDir, "mods/assets");
+    EXPECT_EQ(o.validatePaths, (std::vector<std::string>{"a.json", "b.json"}));
+}
+
+// The main scene is the default for every mode, the screenshot included; the renderer demo
+// is only shot when asked for.
+TEST(CommandLineTest, EveryModeStartsTheMainSceneUnlessTold) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {}, {"--headless", "--autoplay"}, {"--headless", "--screenshot", "out.png"}})
+        EXPECT_EQ(SceneName(ParseCommandLine(args).options), "Main") << args.size();
+    EXPECT_EQ(SceneName(ParseCommandLine({"--headless", "--screenshot", "o.png", "--scene", "Demo"}).options), "Demo");
 }
 
 struct BadLine {
@@ -47,11 +68,46 @@ TEST(CommandLineTest, BadLinesSayWhatIsWrong) {
         {{"--at", "nan"}, "--at needs a number of seconds"},
         {{"--levels", "all", "--count", "2"}, "cannot be combined"},
         {{"--record", "a", "--replay", "b"}, "cannot be combined"},
+        {{"--assets"}, "--assets needs a folder"},
+        {{"validate", "a", "--assets"}, "--assets needs a folder"},
+        {{"types", "A", "B"}, "at most one type name"},
+        {{"--headless", "--autoplay", "--watch"}, "--watch works only when playing"},
     };
     for (const BadLine& c : cases) {
         const ParseResult r = ParseCommandLine(c.args);
         EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
     }
+}
+
+struct SeedCase {
+    std::vector<std::string> args;
+    std::optional<uint64_t> recorded;
+    SeedChoice expected;
+};
+
+TEST(SeedTest, OnlyAnOrdinaryLaunchIsSeededFromTheClock) {
+    constexpr uint64_t kClock = 987654321;
+    const SeedCase cases[] = {
+        {{}, std::nullopt, {kClock, true}},
+        {{"--headless", "--autoplay"}, std::nullopt, {kClock, true}},
+        {{"--seed", "1"}, std::nullopt, {1, false}},
+        {{"--seed", "42", "--replay", "run.input"}, 7, {42, false}},
+        {{"--record", "run.input"}, std::nullopt, {kFixedSeed, false}},
+        {{"--replay", "run.input"}, 7, {7, false}},
+        {{"--replay", "missing.input"}, std::nullopt, {kFixedSeed, false}},
+    };
+    for (const SeedCase& c : cases) {
+        const SeedChoice got = ChooseSeed(ParseCommandLine(c.args).options, kClock, c.recorded);
+        EXPECT_EQ(got.seed, c.expected.seed) << (c.args.empty() ? "(none)" : c.args[0]);
+        EXPECT_EQ(got.fromClock, c.expected.fromClock) << (c.args.empty() ? "(none)" : c.args[0]);
+    }
+}
+
+TEST(SeedTest, TheClockGivesADifferentSeedEachLaunch) {
+    const uint64_t first = ClockSeed();
+    uint64_t later = ClockSeed();
+    for (int i = 0; i < 1000 && later == first; ++i) later = ClockSeed();
+    EXPECT_NE(first, later);
 }
 
 }  // namespace
