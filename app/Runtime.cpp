@@ -60,6 +60,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), world_(
         }
     }
     world_.SetFixedDeltaTime(settings.fixedDeltaTime);
+    if (settings.maxPhysicsStepsPerFrame > 0) world_.SetMaximumPhysicsStepsPerFrame(settings.maxPhysicsStepsPerFrame);
     assets_ = MakeDatabase();
     engine::Resources::SetProvider([this](std::string_view path, const engine::TypeDescription& type) {
         return assets_->LoadResource(path, type);
