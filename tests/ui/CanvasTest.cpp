@@ -130,6 +130,72 @@ TEST_F(CanvasTest, ACanvasWithoutRectTransformIsReportedOnce) {
     EXPECT_EQ(log.Count(LogLevel::Warning, "Canvas on 'Bare' has no RectTransform"), 1);
 }
 
+TEST_F(CanvasTest, ElementsThatCanNeverBeSeenOrTouchedAreReportedOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(Canvas&)> build;
+        const char* warning;  // null: a sound set-up, nothing to say
+    };
+    const Case cases[] = {
+        {"graphic without a RectTransform",
+         [this](Canvas& c) {
+             Create("Loose", &c.GetTransform()).AddComponent<Image>();
+         },
+         "Image on 'Canvas/Loose' has no RectTransform on its object"},
+        {"element tree without a canvas",
+         [this](Canvas&) {
+             SceneObject& root = Create("Floating");
+             root.AddComponent<RectTransform>();
+             SceneObject& label = Create("Label", &root.GetTransform());
+             label.AddComponent<RectTransform>();
+             label.AddComponent<Text>();
+         },
+         "Text on 'Floating/Label' is in no Canvas"},
+        {"layout group without a RectTransform",
+         [this](Canvas& c) {
+             Create("Row", &c.GetTransform()).AddComponent<HorizontalLayoutGroup>();
+         },
+         "HorizontalLayoutGroup on 'Canvas/Row' has no RectTransform"},
+        {"button with nothing to catch the pointer",
+         [this](Canvas& c) {
+             MakeRect("Bare", c, {0, 0, 50, 50}).Owner().AddComponent<Button>();
+         },
+         "Button on 'Canvas/Bare' cannot receive the pointer"},
+        {"trigger whose only graphic lets the pointer through",
+         [this](Canvas& c) {
+             Image& image = MakeImage("Icon", c, {0, 0, 50, 50});
+             image.raycastTarget = false;
+             image.Owner().AddComponent<EventTrigger>();
+         },
+         "EventTrigger on 'Canvas/Icon' cannot receive the pointer"},
+        {"scroll view without content",
+         [this](Canvas& c) {
+             MakeImage("List", c, {0, 0, 50, 50}).Owner().AddComponent<ScrollRect>();
+         },
+         "ScrollRect on 'Canvas/List' has no content"},
+        {"button whose graphic is a hidden child",
+         [this](Canvas& c) {
+             RectTransform& b = MakeRect("Play", c, {0, 0, 50, 50});
+             b.Owner().AddComponent<Button>();
+             MakeImage("Face", b, {0, 0, 50, 50}).Owner().SetActive(false);
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        ResetWorld();
+        log.Clear();
+        GetWorld().AddModule<UiSystem>(GetWorld());
+        c.build(MakeCanvas());
+        StepFrames(3);
+        if (c.warning) {
+            EXPECT_EQ(log.Count(LogLevel::Warning), 1) << c.name;
+            EXPECT_EQ(log.Count(LogLevel::Warning, c.warning), 1) << c.name;
+        } else {
+            EXPECT_EQ(log.Count(LogLevel::Warning), 0) << c.name;
+        }
+    }
+}
+
 TEST(UiTypesTest, RegistrationDescribesTheFieldsAnimationDrives) {
     TypeRegistry registry;
     RegisterUiTypes(registry);

@@ -1,6 +1,7 @@
 #include "engine/ui/Button.hpp"
 
 #include "ComponentCast.hpp"
+#include "SetupWarnings.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/ui/CanvasGroup.hpp"
@@ -72,6 +73,10 @@ void Button::OnPointerEnter(const PointerEventData&) {
 }
 void Button::OnPointerExit(const PointerEventData&) {
     pointerInside_ = false;
+}
+
+void Button::OnStart() {
+    ui::WarnIfUnreachable(*this);
 }
 
 void Button::OnEnabled() {

@@ -1,5 +1,7 @@
 #include "engine/ui/EventTrigger.hpp"
 
+#include "SetupWarnings.hpp"
+
 #include "engine/core/SceneObject.hpp"
 #include "engine/ui/WiredEvent.hpp"
 
@@ -44,6 +46,10 @@ Call& EventTrigger::AddCall(PointerEventKind kind, Component& target, std::strin
 
 Call& EventTrigger::AddCall(PointerEventKind kind, SceneObject& target, std::string operation) {
     return EntryFor(kind).calls.Add(target, std::move(operation));
+}
+
+void EventTrigger::OnStart() {
+    ui::WarnIfUnreachable(*this);
 }
 
 bool EventTrigger::WantsPointerEvent(PointerEventKind kind) const {

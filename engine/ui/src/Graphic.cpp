@@ -1,6 +1,7 @@
 #include "engine/ui/Graphic.hpp"
 
 #include "ComponentCast.hpp"
+#include "SetupWarnings.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/ui/RectTransform.hpp"
 
@@ -9,6 +10,10 @@ namespace engine {
 void Graphic::Describe(TypeBuilder<Graphic>& t) {
     t.Field("color", &Graphic::color);
     t.Field("raycastTarget", &Graphic::raycastTarget, "catches the pointer over its rectangle");
+}
+
+void Graphic::OnStart() {
+    ui::WarnIfNotLaidOut(*this);
 }
 
 RectTransform* Graphic::GetRectTransform() const {

@@ -1,6 +1,7 @@
 #include "engine/ui/LayoutGroup.hpp"
 
 #include "ComponentCast.hpp"
+#include "SetupWarnings.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/ui/LayoutRebuilder.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -39,6 +40,10 @@ void PlaceChild(RectTransform& child, UiAxis axis, float offset, float size, boo
 }
 
 }  // namespace
+
+void LayoutGroup::OnStart() {
+    ui::WarnIfNotLaidOut(*this);
+}
 
 bool LayoutGroup::Controls(UiAxis axis) const {
     return axis == UiAxis::Horizontal ? controlChildWidth : controlChildHeight;

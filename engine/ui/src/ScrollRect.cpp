@@ -1,7 +1,9 @@
 #include "engine/ui/ScrollRect.hpp"
 
 #include "ComponentCast.hpp"
+#include "SetupWarnings.hpp"
 #include "UiMath.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/Time.hpp"
 
@@ -24,6 +26,13 @@ namespace {
 constexpr float kStopSpeed = 1;  // canvas units per second below which gliding stops
 
 }  // namespace
+
+void ScrollRect::OnStart() {
+    if (!content)
+        Log::Warningf("ui", "ScrollRect on '{}' has no content: dragging it moves nothing",
+                      ui::PathOf(Owner()));
+    ui::WarnIfUnreachable(*this);
+}
 
 RectTransform* ScrollRect::Viewport() const {
     if (RectTransform* v = viewport.Get()) return v;

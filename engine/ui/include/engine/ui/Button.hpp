@@ -65,6 +65,7 @@ public:
     void OnPointerExit(const PointerEventData& event) override;
 
 protected:
+    void OnStart() override;
     void OnEnabled() override;
     void OnDisabled() override;
     void OnUpdate() override;

@@ -59,6 +59,9 @@ public:
     void OnDrag(const PointerEventData&) override { Run(PointerEventKind::Drag); }
     void OnEndDrag(const PointerEventData&) override { Run(PointerEventKind::EndDrag); }
 
+protected:
+    void OnStart() override;
+
 private:
     EventTriggerEntry& EntryFor(PointerEventKind kind);
 };

@@ -56,6 +56,7 @@ public:
 
 protected:
     Graphic() = default;
+    void OnStart() override;
 
 private:
     Color tint_ = Color::White();

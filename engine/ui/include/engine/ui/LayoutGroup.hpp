@@ -46,6 +46,7 @@ public:
 
 protected:
     LayoutGroup() = default;
+    void OnStart() override;
 
 private:
     bool Controls(UiAxis axis) const;

@@ -42,6 +42,7 @@ public:
     void OnEndDrag(const PointerEventData& event) override;
 
 protected:
+    void OnStart() override;
     void OnUpdate() override;
     void OnDisabled() override;
 
