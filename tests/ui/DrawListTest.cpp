@@ -33,6 +33,23 @@ TEST_F(DrawListTest, QuadsFollowTheTreeAndLayersFollowTheSortOrder) {
     EXPECT_EQ(Ui().BuildDrawList().quads.size(), 2u) << "an inactive object hides its subtree";
 }
 
+TEST_F(DrawListTest, ANestedCanvasSwitchedOffHidesItsPartOfTheTree) {
+    Canvas& root = MakeCanvas();
+    MakeImage("Backdrop", root, {0, 0, 800, 600}, Color::Blue());
+    RectTransform& popup = MakeRect("Popup", root, {100, 100, 200, 200});
+    Canvas& nested = popup.Owner().AddComponent<Canvas>();
+    MakeImage("Ok", popup, {0, 0, 200, 200}, Color::Green());
+    EXPECT_EQ(Ui().BuildDrawList().quads.size(), 2u);
+    EXPECT_EQ(TopName({150, 150}), "Ok");
+
+    nested.SetEnabled(false);
+    const UiDrawList& list = Ui().BuildDrawList();
+    ASSERT_EQ(list.quads.size(), 1u);
+    EXPECT_EQ(list.quads[0].color, Color::Blue());
+    EXPECT_EQ(TopName({150, 150}), "Backdrop") << "the hidden popup does not take the pointer";
+    EXPECT_EQ(Ui().RootCanvases().size(), 1u) << "a nested canvas is never a layer of its own";
+}
+
 TEST_F(DrawListTest, WorldCanvasesCarryTheirWorldMatrix) {
     Canvas& bar = MakeCanvas("HealthBar");
     bar.renderMode = CanvasRenderMode::WorldSpace;

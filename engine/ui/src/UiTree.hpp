@@ -1,8 +1,8 @@
 #pragma once
 // Walks the element tree of a root canvas depth first, parents before children and
 // siblings in order (the drawing order), carrying what flows down the tree: geometry,
-// group effects and clipping. Inactive objects and objects without a RectTransform end
-// their branch.
+// group effects and clipping. Inactive objects, objects without a RectTransform and
+// nested canvases that are disabled end their branch.
 
 #include "ComponentCast.hpp"
 #include "UiMath.hpp"
@@ -65,10 +65,16 @@ private:
         visit(static_cast<const ElementState&>(state));
         for (int i = 0; i < object.ChildCount(); ++i) {
             SceneObject& child = object.Child(i);
-            if (!child.IsActiveInHierarchy()) continue;
+            if (!child.IsActiveInHierarchy() || HasDisabledCanvas(child)) continue;
             if (RectTransform* childRect = Find<RectTransform>(child))
                 Descend(*childRect, childRect->ResolveIn(geometry), state, visit);
         }
+    }
+
+    // A nested canvas switched off hides its part of the tree, as a root one does.
+    static bool HasDisabledCanvas(const SceneObject& object) {
+        const Canvas* nested = Find<Canvas>(object);
+        return nested && !nested->IsEnabled();
     }
 
     Canvas& canvas_;

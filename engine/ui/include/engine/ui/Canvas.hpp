@@ -8,7 +8,8 @@
 /// owns the component; the world's UiSystem keeps only references to enabled canvases.
 ///
 /// A Canvas below another canvas's tree is laid out and drawn as part of that tree (its
-/// sort order is not used). World canvases are drawn but do not receive the pointer.
+/// sort order is not used); disabling it hides its part of the tree from drawing and from
+/// the pointer. World canvases are drawn but do not receive the pointer.
 
 #include "engine/core/Component.hpp"
 #include "engine/math/Matrix4x4.hpp"
