@@ -180,12 +180,14 @@ void Input::Apply(const InputEvent& e) {
 }
 
 void Input::UpdateTarget() {
-    SceneObject* now = finder_ && hasPosition_ ? finder_(pointerPosition_) : nullptr;
-    SceneObject* before = target_.Get();
-    if (now == before) return;
-    target_ = Ref<SceneObject>(now);
+    // Held by Ref: an exit hook may destroy the object being entered.
+    const Ref<SceneObject> now(finder_ && hasPosition_ ? finder_(pointerPosition_) : nullptr);
+    const Ref<SceneObject> before = target_;
+    if (now.Get() == before.Get()) return;
+    target_ = now;
     // Hooks may add or destroy components: deliver over a snapshot, checked one by one.
-    auto deliver = [](SceneObject* object, bool entered) {
+    auto deliver = [](const Ref<SceneObject>& ref, bool entered) {
+        SceneObject* object = ref.Get();
         if (!object || !object->IsActiveInHierarchy()) return;
         std::vector<Ref<Component>> receivers;
         for (const auto& c : object->Components()) receivers.emplace_back(c.get());
