@@ -3,6 +3,7 @@
 #include "engine/core/TypeRegistry.hpp"
 #include "template/audio/MixerVolumeControl.hpp"
 #include "template/audio/ReferentialSound.hpp"
+#include "template/audio/SoundSettingToggle.hpp"
 
 namespace Mirefold {
 
@@ -10,6 +11,7 @@ void RegisterTemplateAudioTypes(engine::TypeRegistry& registry) {
     registry.Add<MixerVolumeControl>();
     registry.Add<ReferentialSoundClip>();
     registry.Add<ReferentialAudioSource>();
+    registry.Add<SoundSettingToggle>();
 }
 
 }  // namespace Mirefold

@@ -1,5 +1,5 @@
 #pragma once
-/// Registers the described types of template/audio: sound settings and references.
+/// Registers the described types of template/audio: sound settings, their switches and sound references.
 
 namespace engine {
 class TypeRegistry;
