@@ -118,13 +118,9 @@ TEST_F(WiredEventTest, ATriggerRunsEveryEntryOfTheEventInOrderAndCanSetObjectsAc
     Call& add = trigger.entries.back().calls.Add(*journal, "Add");
     add.argument = CallArgument::Int;
     add.intValue = 2;
-    if (SceneObject::StaticType().FindOperation("SetActive")) {
-        Call& hide = trigger.AddCall(PointerEventKind::PointerUp, hint, "SetActive");
-        hide.argument = CallArgument::Bool;
-        hide.boolValue = false;
-    } else {
-        hint.SetActive(false);  // scene objects do not yet name their operations
-    }
+    Call& hide = trigger.AddCall(PointerEventKind::PointerUp, hint, "SetActive");
+    hide.argument = CallArgument::Bool;
+    hide.boolValue = false;
     Tap({50, 50});
     EXPECT_THAT(Journal::Lines(), ElementsAre("Spawner:Ping", "Spawner:+2"));
     EXPECT_FALSE(hint.IsActiveSelf());
@@ -157,13 +153,14 @@ private:
     std::unique_ptr<AssetDatabase> db_;
 };
 
-// A menu whose button is wired entirely in data: it fades a panel, writes a label and
-// pings a journal; a trigger on the same button notes the press.
+// A menu whose button is wired entirely in data: it fades a panel, writes a label, pings
+// a journal and hides a hint; a trigger on the same button notes the press.
 constexpr const char* kMenu = R"({"kind": "template", "root": {"name": "Menu", "components": [
     {"type": "RectTransform"}, {"type": "Canvas"}], "children": [
   {"name": "Panel", "components": [{"type": "RectTransform"}, {"type": "CanvasGroup"}]},
   {"name": "Label", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "Tap"}]},
   {"name": "Log", "components": [{"type": "Journal"}]},
+  {"name": "Hint", "components": [{"type": "RectTransform"}]},
   {"name": "Play", "components": [
     {"type": "RectTransform", "sizeDelta": [200, 100]},
     {"type": "Image"},
@@ -172,7 +169,9 @@ constexpr const char* kMenu = R"({"kind": "template", "root": {"name": "Menu", "
        "argument": "Float", "floatValue": 0.25},
       {"target": {"object": "Label", "component": "Text"}, "operation": "SetText",
        "argument": "String", "stringValue": "Clicked"},
-      {"target": {"object": "Log", "component": "Journal"}, "operation": "Ping"}]},
+      {"target": {"object": "Log", "component": "Journal"}, "operation": "Ping"},
+      {"object": {"object": "Hint"}, "operation": "SetActive", "argument": "Bool",
+       "boolValue": false}]},
     {"type": "EventTrigger", "entries": [
       {"event": "PointerDown", "calls": [
         {"target": {"object": "Log", "component": "Journal"}, "operation": "Note",
@@ -194,6 +193,7 @@ TEST_F(WiredDataTest, AButtonWiredInDataCallsItsTargetsWhenTapped) {
     EXPECT_THAT(Journal::Lines(), ElementsAre("Log:down", "Log:Ping"));
     EXPECT_FLOAT_EQ(find("Panel").GetComponent<CanvasGroup>()->alpha, 0.25f);
     EXPECT_EQ(find("Label").GetComponent<Text>()->text, "Clicked");
+    EXPECT_FALSE(find("Hint").IsActiveSelf());
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 
     // Saving writes the calls back in the form they were read.
@@ -217,7 +217,7 @@ TEST_F(WiredDataTest, ACloneCallsItsOwnObjectsAndKeepsNoCodeListeners) {
     clone.SetName("Copy");
     Button& cloneButton = *clone.GetTransform().Find("Play")->Owner().GetComponent<Button>();
     EXPECT_EQ(cloneButton.onClick.ListenerCount(), 0u);
-    ASSERT_EQ(cloneButton.onClick.calls.Size(), 3u);
+    ASSERT_EQ(cloneButton.onClick.calls.Size(), 4u);
     cloneButton.Click();
     EXPECT_EQ(codeClicks, 0);
     EXPECT_EQ(clone.GetTransform().Find("Label")->Owner().GetComponent<Text>()->text, "Clicked");
