@@ -293,6 +293,39 @@ TEST_P(DiskFaultTest, KeepsTheProgressAndSavesItOnceTheFaultIsLifted) {
     EXPECT_EQ(child.report, "");
 }
 
+// Changes kept in memory are saved by SaveChanges without a new write, and what is still
+// unsaved when the store closes is named in the log, never silently dropped.
+TEST(UnsavedChanges, SaveChangesRetriesAndClosingSaysWhatIsLost) {
+    storetest::TempFolder folder;
+    const fs::path file = engine::StoreFileIn(folder.Path());
+    const auto child = storetest::RunInChild([&] {
+        ChildChecks checks;
+        checks.Expect(Seed(file, false).empty(), "seeding failed");
+        auto store = PersistentStore::Open(file);
+        checks.Expect(ForbidFileGrowth(file).empty(), "no size limit");
+        checks.Expect(!store->SetInt(kLevel, 8), "a refused write claimed success");
+        checks.Expect(!store->SaveChanges(), "SaveChanges claimed success under the limit");
+        checks.Expect(AllowFileGrowth(file).empty(), "the limit stays");
+        checks.Expect(store->SaveChanges() && !store->HasUnsavedChanges(),
+                      "SaveChanges did not save once the limit was lifted");
+
+        checks.Expect(ForbidFileGrowth(file).empty(), "no size limit");
+        checks.Expect(!store->SetString("name", Name()), "a refused write claimed success");
+        LogCapture closing;
+        store.reset();
+        checks.Expect(closing.Contains(LogLevel::Error, "1 change could not be saved") &&
+                          closing.Contains(LogLevel::Error, "File too large"),
+                      "closing does not say what is lost and why:" + LogLines(closing));
+        checks.Expect(AllowFileGrowth(file).empty(), "the limit stays");
+        store = PersistentStore::Open(file);
+        checks.Expect(store->GetInt(kLevel, -1) == 8, "the level SaveChanges saved is gone");
+        checks.Expect(store->GetString("name", "") == "ace", "the file's name changed");
+        return checks.Failures();
+    });
+    EXPECT_TRUE(child.exitedNormally);
+    EXPECT_EQ(child.report, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Store, DiskFaultTest, ::testing::ValuesIn(Faults()),
                          [](const auto& test) { return test.param.name; });
 

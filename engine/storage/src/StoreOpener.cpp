@@ -78,6 +78,7 @@ std::unique_ptr<StoreDatabase> StoreOpener::Open() {
                             Explain(status.message));
                 return Fail(Explain(status.message));
             }
+            attempt.connection.reset();
             return ReadOnlyFallback(status.message);
         }
         case Verdict::Corrupt:
