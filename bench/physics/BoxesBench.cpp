@@ -1,10 +1,16 @@
 // The module's cost over Bullet: 1,000 boxes falling onto a floor and piling up, built
-// once through the engine's components and once straight on Bullet, the same scene.
-// Both report the time of one physics step (s_per_step), setup and teardown excluded.
+// once through the engine's components and once straight on Bullet. The raw twin makes
+// exactly the objects the engine makes (a shape per box, the engine's damping, sleep
+// and activation settings, a static floor object that rests between steps, no forced
+// bounds updates), so both simulate the same thing; each run checks that they end in
+// the same state, pose for pose. Both report one physics step (s_per_step), setup and
+// teardown excluded.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -18,6 +24,8 @@ using namespace engine;
 constexpr int kBoxes = 1000;
 constexpr int kSteps = 500;
 constexpr float kStep = 0.02f;
+// RigidBody's default angular drag, as the damping Bullet takes (1 - e^-drag).
+const float kAngularDamping = 1.0f - std::exp(-0.05f);
 
 // Ten layers of ten by ten, each layer shifted and turned a little so the columns topple.
 Vector3 BoxPosition(int i) {
@@ -32,13 +40,38 @@ Quaternion BoxRotation(int i) {
                              5.0f * static_cast<float>(i % 3));
 }
 
+// What both scenes end with: the poses, bit for bit, and how many boxes sleep.
+struct EndState {
+    std::vector<float> poses;  // x y z, qx qy qz qw per box
+    int sleeping = 0;
+    bool operator==(const EndState& o) const {
+        return sleeping == o.sleeping && poses.size() == o.poses.size() &&
+               std::memcmp(poses.data(), o.poses.data(), poses.size() * sizeof(float)) == 0;
+    }
+};
+EndState gEngineEnd;
+EndState gRawEnd;
+
+void Append(EndState& s, Vector3 p, Quaternion q) {
+    s.poses.insert(s.poses.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+}
+
 void ReportSteps(benchmark::State& state) {
     state.counters["s_per_step"] = benchmark::Counter(
         kSteps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Whichever of the two runs second compares; a mismatch fails the benchmark.
+void CompareEnds(benchmark::State& state, const EndState& mine, const EndState& other) {
+    state.counters["sleeping"] = mine.sleeping;
+    if (other.poses.empty()) return;
+    state.counters["same_end_as_twin"] = mine == other ? 1 : 0;
+    if (!(mine == other))
+        state.SkipWithError("the engine and the raw Bullet scenes ended in different states");
+}
+
 void EngineBoxes(benchmark::State& state) {
-    int touching = 0;
+    std::vector<RigidBody*> bodies;
     for (auto _ : state) {
         state.PauseTiming();
         auto world = std::make_unique<World>();
@@ -46,11 +79,12 @@ void EngineBoxes(benchmark::State& state) {
         SceneObject& floor = world->CreateObject("Floor");
         floor.GetTransform().SetPosition({0, -0.5f, 0});
         floor.AddComponent<BoxCollider>().SetSize({100, 1, 100});
+        bodies.clear();
         for (int i = 0; i < kBoxes; ++i) {
             SceneObject& box = world->CreateObject("Box");
             box.GetTransform().SetPositionAndRotation(BoxPosition(i), BoxRotation(i));
             box.AddComponent<BoxCollider>();
-            box.AddComponent<RigidBody>();
+            bodies.push_back(&box.AddComponent<RigidBody>());
         }
         physics.SyncTransforms();  // builds everything, outside the timing
         state.ResumeTiming();
@@ -58,17 +92,21 @@ void EngineBoxes(benchmark::State& state) {
         for (int s = 0; s < kSteps; ++s) world->Frame(kStep);
 
         state.PauseTiming();
-        touching = physics.Stats().touchingPairs;
+        gEngineEnd = {};
+        for (RigidBody* b : bodies) {
+            Append(gEngineEnd, b->Position(), b->Rotation());
+            gEngineEnd.sleeping += b->IsSleeping() ? 1 : 0;
+        }
+        state.counters["touching_pairs"] = physics.Stats().touchingPairs;
         world.reset();
         state.ResumeTiming();
     }
     ReportSteps(state);
-    state.counters["touching_pairs"] = touching;
+    CompareEnds(state, gEngineEnd, gRawEnd);
 }
 BENCHMARK(EngineBoxes)->Name("Physics/Boxes/1000")->Unit(benchmark::kMillisecond);
 
-// What a game written on Bullet directly would do: the same bodies and shapes, one
-// step per call, and every pose read back through its motion state.
+// The same objects on Bullet directly, in the order the engine adds them.
 struct RawScene {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
@@ -76,36 +114,57 @@ struct RawScene {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     btBoxShape floorShape{btVector3(50, 0.5f, 50)};
-    btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
-    std::vector<std::unique_ptr<btDefaultMotionState>> motions;
+    btCollisionObject floor;
+    std::vector<std::unique_ptr<btBoxShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<btTransform> poses;
 
     RawScene() {
         world.setGravity(btVector3(0, -9.81f, 0));
-        Add(floorShape, 0, btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-        for (int i = 0; i < kBoxes; ++i) {
-            const Vector3 p = BoxPosition(i);
-            const Quaternion q = BoxRotation(i);
-            Add(boxShape, 1,
-                btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)));
-        }
+        world.setForceUpdateAllAabbs(false);
+        world.getSolverInfo().m_numIterations = 10;
+        floorShape.setMargin(0.04f);  // the engine sets every box's margin, rounding included
+        floor.setCollisionShape(&floorShape);
+        floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+        floor.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        world.addCollisionObject(&floor, 1, -1);
+        // A static object rests except in the steps after it is placed or moved.
+        floor.forceActivationState(ACTIVE_TAG);
+        for (int i = 0; i < kBoxes; ++i) AddBox(i);
         poses.resize(bodies.size());
     }
     ~RawScene() {
         for (auto& body : bodies) world.removeRigidBody(body.get());
+        world.removeCollisionObject(&floor);
     }
-    void Add(btCollisionShape& shape, float mass, const btTransform& pose) {
+    void AddBox(int i) {
+        const Vector3 p = BoxPosition(i);
+        // Transforms keep their rotations normalised; so must the twin.
+        const Quaternion q = BoxRotation(i).Normalized();
+        const btTransform pose(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
+        shapes.push_back(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)));
+        shapes.back()->setMargin(0.04f);
         btVector3 inertia(0, 0, 0);
-        if (mass > 0) shape.calculateLocalInertia(mass, inertia);
-        motions.push_back(std::make_unique<btDefaultMotionState>(pose));
-        bodies.push_back(std::make_unique<btRigidBody>(
-            btRigidBody::btRigidBodyConstructionInfo(mass, motions.back().get(), &shape, inertia)));
-        world.addRigidBody(bodies.back().get());
+        shapes.back()->calculateLocalInertia(1.0f, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, shapes.back().get(), inertia);
+        info.m_startWorldTransform = pose;
+        auto body = std::make_unique<btRigidBody>(info);
+        body->setWorldTransform(pose);
+        body->setInterpolationWorldTransform(pose);
+        body->setDamping(0.0f, kAngularDamping);
+        body->setGravity(btVector3(0, -9.81f, 0));
+        body->updateInertiaTensor();
+        world.addRigidBody(body.get(), 1, -1);
+        body->forceActivationState(ACTIVE_TAG);
+        body->setDeactivationTime(0);
+        bodies.push_back(std::move(body));
     }
-    void Step() {
+    void Step(int step) {
         world.stepSimulation(kStep, 0, kStep);
-        for (size_t i = 0; i < bodies.size(); ++i) motions[i]->getWorldTransform(poses[i]);
+        if (step == 0) floor.forceActivationState(ISLAND_SLEEPING);
+        // Poses are read where they changed, as a game writing them to its objects would.
+        for (size_t i = 0; i < bodies.size(); ++i)
+            if (bodies[i]->isActive()) poses[i] = bodies[i]->getWorldTransform();
     }
 };
 
@@ -115,14 +174,24 @@ void RawBulletBoxes(benchmark::State& state) {
         auto scene = std::make_unique<RawScene>();
         state.ResumeTiming();
 
-        for (int s = 0; s < kSteps; ++s) scene->Step();
+        for (int s = 0; s < kSteps; ++s) scene->Step(s);
 
         state.PauseTiming();
         benchmark::DoNotOptimize(scene->poses.data());
+        gRawEnd = {};
+        for (const auto& body : scene->bodies) {
+            const btTransform& t = body->getWorldTransform();
+            const btQuaternion q = t.getRotation();
+            // Compared as a transform would store them: rotations normalised.
+            Append(gRawEnd, {t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z()},
+                   Quaternion(q.x(), q.y(), q.z(), q.w()).Normalized());
+            gRawEnd.sleeping += body->getActivationState() == ISLAND_SLEEPING ? 1 : 0;
+        }
         scene.reset();
         state.ResumeTiming();
     }
     ReportSteps(state);
+    CompareEnds(state, gRawEnd, gEngineEnd);
 }
 BENCHMARK(RawBulletBoxes)->Name("Physics/RawBulletBoxes/1000")->Unit(benchmark::kMillisecond);
 

@@ -88,8 +88,14 @@ void PhysicsScene::BuildOwnObject(ColliderRecord& c) {
     if (!c.trigger) WakeBodiesAround(*c.object);
 }
 
-btTransform PhysicsScene::PartPose(const ColliderRecord&, const WorldShape& shape,
+btTransform PhysicsScene::PartPose(const ColliderRecord& c, const WorldShape& shape,
                                    const btTransform& bodyPose) const {
+    // A collider on the body's own object sits at its scaled center, exactly: going
+    // through the world pose and back would leave rounding in every pose the body takes.
+    if (c.body && c.owner == c.body->owner) {
+        const Vector3 offset = Vector3::Scale(c.collider->Center(), c.owner->GetTransform().LossyScale());
+        return btTransform(btQuaternion::getIdentity(), ToBt(offset));
+    }
     return bodyPose.inverse() * Pose(shape.center, shape.rotation);
 }
 
