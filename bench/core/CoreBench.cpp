@@ -2,6 +2,7 @@
 // resuming routines and raising events.
 
 #include "../support/AllocationCounter.hpp"
+#include "OpaqueWork.hpp"
 #include "engine/core/Core.hpp"
 
 #include <benchmark/benchmark.h>
@@ -19,8 +20,6 @@ class Ticker : public Component {
 public:
     static void Describe(TypeBuilder<Ticker>&) {}
     int ticks = 0;
-    // The same work as OnUpdate behind a plain virtual call: the floor the world's
-    // dispatch is measured against, over the very same objects.
     virtual void Tick() { ++ticks; }
 
 protected:
@@ -36,27 +35,48 @@ void ReportAllocations(benchmark::State& state, uint64_t before) {
         static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
 }
 
-std::vector<Ticker*> MakeTickers(World& world) {
-    std::vector<Ticker*> tickers;
-    for (int i = 0; i < kComponents; ++i) tickers.push_back(&world.CreateObject("t").AddComponent<Ticker>());
-    world.Frame(kDelta);  // starts everything
+void StartAll(World& world) {
     world.Frame(kDelta);
-    return tickers;
+    world.Frame(kDelta);
 }
 
+// The world's dispatch of OnUpdate over components made elsewhere (OpaqueWork.cpp).
 void UpdateDispatch(benchmark::State& state) {
     World world;
-    MakeTickers(world);
+    const std::vector<bench::Ticking*> tickers = bench::AddTickers(world, kComponents);
+    StartAll(world);
     const uint64_t before = bench::AllocationCount();
     for (auto _ : state) world.Frame(kDelta);
     ReportAllocations(state, before);
     state.SetItemsProcessed(state.iterations() * kComponents);
+    benchmark::DoNotOptimize(tickers.front()->Ticks());
 }
 BENCHMARK(UpdateDispatch)->Name("Core/UpdateDispatch/10000");
 
+// The floor for the dispatch: one virtual call per component, over the very same
+// objects, from a loop that cannot see their class.
+void VirtualCallLoop(benchmark::State& state) {
+    World world;
+    const std::vector<bench::Ticking*> tickers = bench::AddTickers(world, kComponents);
+    StartAll(world);
+    for (auto _ : state) {
+        for (bench::Ticking* t : tickers) t->Tick();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kComponents);
+    benchmark::DoNotOptimize(tickers.front()->Ticks());
+}
+BENCHMARK(VirtualCallLoop)->Name("Core/VirtualCallLoop/10000");
+
+// Not a dispatch floor: the compiler sees Ticker here and turns the call into an
+// inlined increment (a load and an add per component). Kept as the cost of merely
+// walking the components.
 void PlainVirtualLoop(benchmark::State& state) {
     World world;
-    std::vector<Ticker*> tickers = MakeTickers(world);
+    std::vector<Ticker*> tickers;
+    for (int i = 0; i < kComponents; ++i)
+        tickers.push_back(&world.CreateObject("t").AddComponent<Ticker>());
+    StartAll(world);
     for (auto _ : state) {
         for (Ticker* t : tickers) t->Tick();
         benchmark::ClobberMemory();
@@ -64,6 +84,34 @@ void PlainVirtualLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kComponents);
 }
 BENCHMARK(PlainVirtualLoop)->Name("Core/PlainVirtualLoop/10000");
+
+// What a game's update does: each component adds the delta time to a field and moves
+// its own transform along x.
+void MoveTransforms(benchmark::State& state) {
+    World world;
+    bench::AddMovers(world, kComponents);
+    StartAll(world);
+    const uint64_t before = bench::AllocationCount();
+    for (auto _ : state) world.Frame(kDelta);
+    ReportAllocations(state, before);
+    state.SetItemsProcessed(state.iterations() * kComponents);
+}
+BENCHMARK(MoveTransforms)->Name("Core/MoveTransforms/10000");
+
+// Its floor: the same arithmetic on plain heap structs, behind the same kind of
+// opaque virtual call.
+void RawMoveLoop(benchmark::State& state) {
+    const std::vector<std::unique_ptr<bench::Moving>> movers = bench::MakeRawMovers(kComponents);
+    const uint64_t before = bench::AllocationCount();
+    for (auto _ : state) {
+        for (const auto& m : movers) m->Move(kDelta);
+        benchmark::ClobberMemory();
+    }
+    ReportAllocations(state, before);
+    state.SetItemsProcessed(state.iterations() * kComponents);
+    benchmark::DoNotOptimize(movers.front()->Elapsed());
+}
+BENCHMARK(RawMoveLoop)->Name("Core/RawMoveLoop/10000");
 
 Routine EveryFrame(int* counter) {
     for (;;) {
