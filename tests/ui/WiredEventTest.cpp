@@ -127,6 +127,32 @@ TEST_F(WiredEventTest, ATriggerRunsEveryEntryOfTheEventInOrderAndCanSetObjectsAc
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
+TEST_F(WiredEventTest, WiredCallsCanSwitchTheInterfaceTheyLiveIn) {
+    // A one-shot button that switches itself off, and a "back to top" button for a list.
+    button->onClick.calls.Add(*journal, "Ping");
+    Call& off = button->onClick.calls.Add(*button, "SetInteractable");
+    off.argument = CallArgument::Bool;
+    off.boolValue = false;
+    Tap({50, 50});
+    Tap({50, 50});
+    EXPECT_THAT(Journal::Lines(), ElementsAre("Spawner:Ping"));
+    EXPECT_EQ(button->State(), ButtonState::Disabled);
+
+    Image& view = MakeImage("List", *canvas, {300, 0, 200, 200});
+    ScrollRect& list = view.Owner().AddComponent<ScrollRect>();
+    RectTransform& content = MakeRect("Content", view, {0, 0, 200, 600});
+    list.content = Ref<RectTransform>(content);
+    ASSERT_NEAR(list.NormalizedPosition().y, 0, 1e-5f) << "scrolled to the bottom";
+    Button& top = MakeImage("Top", *canvas, {600, 0, 100, 100}).Owner().AddComponent<Button>();
+    Call& toTop = top.onClick.calls.Add(list, "SetVerticalNormalizedPosition");
+    toTop.argument = CallArgument::Int;  // an int literal fits a float operation
+    toTop.intValue = 1;
+    Tap({650, 50});
+    EXPECT_NEAR(list.NormalizedPosition().y, 1, 1e-5f);
+    EXPECT_NEAR(content.CanvasRect().YMax(), 200, 1e-3f);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
 // ---------------------------------------------------------------------------------------
 // From data files
 

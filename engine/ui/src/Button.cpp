@@ -21,6 +21,7 @@ void Button::Describe(TypeBuilder<Button>& t) {
     t.Field("fadeDuration", &Button::fadeDuration, "seconds of unscaled time");
     t.Field("onClick", &Button::onClick, "calls made on a click, after code listeners");
     t.Operation("Click", &Button::Click);
+    t.Operation("SetInteractable", &Button::SetInteractable);
 }
 
 bool Button::IsInteractableInHierarchy() const {

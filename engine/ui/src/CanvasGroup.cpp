@@ -1,7 +1,6 @@
 #include "engine/ui/CanvasGroup.hpp"
 
 #include "ComponentCast.hpp"
-#include "ComponentCast.hpp"
 #include "UiMath.hpp"
 #include "engine/core/SceneObject.hpp"
 
@@ -12,6 +11,8 @@ void CanvasGroup::Describe(TypeBuilder<CanvasGroup>& t) {
     t.Field("interactable", &CanvasGroup::interactable);
     t.Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
     t.Operation("SetAlpha", &CanvasGroup::SetAlpha);
+    t.Operation("SetInteractable", &CanvasGroup::SetInteractable);
+    t.Operation("SetBlocksRaycasts", &CanvasGroup::SetBlocksRaycasts);
 }
 
 void CanvasGroup::SetAlpha(float value) {

@@ -19,6 +19,9 @@ void ScrollRect::Describe(TypeBuilder<ScrollRect>& t) {
     t.Field("movementType", &ScrollRect::movementType);
     t.Field("inertia", &ScrollRect::inertia);
     t.Field("decelerationRate", &ScrollRect::decelerationRate, "share of speed left after 1 s");
+    t.Operation("StopMovement", &ScrollRect::StopMovement);
+    t.Operation("SetHorizontalNormalizedPosition", &ScrollRect::SetHorizontalNormalizedPosition);
+    t.Operation("SetVerticalNormalizedPosition", &ScrollRect::SetVerticalNormalizedPosition);
 }
 
 namespace {
@@ -95,6 +98,14 @@ void ScrollRect::SetNormalizedPosition(Vector2 position) {
             v.YMin() - ui::SafeClamp01(position.y) * (c.height - v.height) - c.YMin();
     velocity_ = Vector2::Zero();
     lastContentPosition_ = rt->anchoredPosition;
+}
+
+void ScrollRect::SetHorizontalNormalizedPosition(float x) {
+    SetNormalizedPosition({x, NormalizedPosition().y});
+}
+
+void ScrollRect::SetVerticalNormalizedPosition(float y) {
+    SetNormalizedPosition({NormalizedPosition().x, y});
 }
 
 void ScrollRect::OnBeginDrag(const PointerEventData& event) {

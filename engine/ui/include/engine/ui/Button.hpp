@@ -49,6 +49,8 @@ public:
         onClick.Add(key, std::move(handler));
     }
 
+    /// For wired calls ("SetInteractable"): a used-up button switching itself off.
+    void SetInteractable(bool value) { interactable = value; }
     /// Raises onClick as a tap would: only when interactable in the hierarchy. A wired
     /// call may run this as the operation "Click".
     void Click();

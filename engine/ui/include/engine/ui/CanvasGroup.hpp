@@ -24,6 +24,9 @@ public:
 
     /// Clamps to 0..1.
     void SetAlpha(float value);
+    // Named operations, so that wired calls can gate a panel.
+    void SetInteractable(bool value) { interactable = value; }
+    void SetBlocksRaycasts(bool value) { blocksRaycasts = value; }
 
     /// What the enabled groups of an object and its ancestors add up to.
     struct Effect {

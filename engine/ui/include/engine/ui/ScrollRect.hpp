@@ -33,6 +33,9 @@ public:
     /// which the content fits the viewport reads 0 (horizontal) or 1 (vertical).
     Vector2 NormalizedPosition() const;
     void SetNormalizedPosition(Vector2 position);
+    /// One axis of SetNormalizedPosition, for wired calls (a "back to top" button).
+    void SetHorizontalNormalizedPosition(float x);
+    void SetVerticalNormalizedPosition(float y);
     Vector2 Velocity() const { return velocity_; }
     void StopMovement() { velocity_ = Vector2::Zero(); }
     bool IsDragging() const { return dragging_; }
