@@ -19,6 +19,24 @@ void Call::Describe(TypeBuilder<Call>& t) {
     t.Field("stringValue", &Call::stringValue);
     t.Field("componentValue", &Call::componentValue, "Object argument: a component");
     t.Field("objectValue", &Call::objectValue, "Object argument: a scene object");
+    t.Check(&Call::Check);
+}
+
+void Call::Check(const Call& call, CheckReport& report) {
+    const TypeDescription* component = report.TargetOf(call.target);
+    const TypeDescription* object = report.TargetOf(call.object);
+    if (component && object) {
+        report.Problem("", "a call has one target: either \"target\" (a component) or "
+                           "\"object\" (a scene object), not both");
+        return;
+    }
+    const TypeDescription* target = component ? component : object;
+    if (!target) {
+        report.Problem("target", "a call needs a \"target\" component or an \"object\"");
+        return;
+    }
+    const std::string problem = CallProblem(call, *target);
+    if (!problem.empty()) report.Problem("operation", problem);
 }
 
 Object* Call::Target() const {

@@ -158,6 +158,11 @@ bool CallOperation(Object& object, const OperationDescription& op, const Operati
     return true;
 }
 
+const TypeDescription* CheckReport::ReferenceTarget(const void* ref, const FieldType& type) const {
+    Object* target = type.getRef ? type.getRef(ref) : nullptr;
+    return target ? &target->Type() : nullptr;
+}
+
 void RunChecks(const TypeDescription& type, const void* value, CheckReport& report) {
     if (type.base) RunChecks(*type.base, value, report);
     if (type.check) type.check(value, report);

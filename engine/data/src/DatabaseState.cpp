@@ -108,6 +108,7 @@ void DatabaseState::BeginOperation() {
         queue_.clear();
         loading_.clear();
         unreadable_.clear();
+        deferred_.clear();
     }
 }
 
@@ -121,6 +122,9 @@ bool DatabaseState::EndOperation(std::vector<std::string>* problems) {
         queue_.pop_front();
         if (entry->state == AssetEntry::State::Pending) LoadEntry(*entry);
     }
+    std::vector<std::function<void()>> checks;
+    checks.swap(deferred_);
+    for (const auto& check : checks) check();
     const bool ok = diagnostics_.Count() == 0;
     std::vector<AssetEntry*> created;
     created.swap(created_);
@@ -364,7 +368,10 @@ void DatabaseState::LoadDataAsset(AssetEntry& entry) {
     }
     AssetHost host(*this, entry.file);
     FieldDecoder decoder(entry.file, diagnostics_, host);
-    decoder.DecodeFields(*fields, entry.asset->Type(), *entry.asset, "", {});
+    if (!decoder.DecodeFields(*fields, entry.asset->Type(), *entry.asset, "", {})) return;
+    Defer([asset = entry.asset.get(), file = entry.file, lines = FieldLines::Of(*fields), this] {
+        CheckAsset(*asset, file, lines, diagnostics_);
+    });
 }
 
 Asset* DatabaseState::ResolveAsset(std::string_view path, const TypeDescription& target,

@@ -73,6 +73,7 @@ public:
     Asset* ResolveAsset(std::string_view path, const TypeDescription& target,
                         const Referrer& from) override;
     const TemplateTree* ContainTemplate(std::string_view path, const Referrer& from) override;
+    void Defer(std::function<void()> check) override { deferred_.push_back(std::move(check)); }
 
 private:
     struct Candidate {
@@ -102,6 +103,7 @@ private:
     std::deque<AssetEntry*> queue_;
     std::vector<AssetEntry*> loading_;  // entries being read, innermost last
     std::unordered_set<std::string> unreadable_;
+    std::vector<std::function<void()>> deferred_;
 };
 
 }  // namespace engine::data

@@ -75,6 +75,7 @@ std::unique_ptr<TemplateTree> TreeCompiler::CompileTemplate(const JsonValue& roo
     CompileObject(root, -1, "");
     ResolveRequests();
     if (diagnostics_.Count() != before || tree_->nodes.empty()) return nullptr;
+    DeferChecks();
     return std::move(tree_);
 }
 
@@ -89,7 +90,13 @@ std::unique_ptr<TemplateTree> TreeCompiler::CompileScene(const JsonValue& object
     for (const JsonValue& o : objects.items) CompileObject(o, -1, "");
     ResolveRequests();
     if (diagnostics_.Count() != before) return nullptr;
+    DeferChecks();
     return std::move(tree_);
+}
+
+void TreeCompiler::DeferChecks() {
+    services_.Defer([tree = tree_.get(), file = std::string(file_), sites = std::move(sites_),
+                     &diagnostics = diagnostics_] { CheckTree(*tree, file, sites, diagnostics); });
 }
 
 bool TreeCompiler::CheckKeys(const JsonValue& v, std::span<const std::string_view> allowed,
@@ -109,6 +116,8 @@ int32_t TreeCompiler::AddNode(ProtoNode node) {
     const int32_t parent = node.parent;
     tree_->maxDepth = std::max(tree_->maxDepth, node.depth);
     tree_->componentCount += node.components.size();
+    sites_.components.emplace_back(node.components.size(), FieldLines{siteLine_, {}});
+    sites_.objects.push_back(siteLine_);
     tree_->nodes.push_back(std::move(node));
     children_.emplace_back();
     if (parent >= 0)
@@ -158,6 +167,7 @@ void TreeCompiler::CompilePlain(const JsonValue& v, int32_t parent, std::string_
     const std::string path = ChildPath(parentPath, name && name->IsString() ? name->text : "?");
     CheckKeys(v, kPlainKeys, path);
     if (!name) Fail(v.line, fmt::format("{}: an object needs a \"name\"", path));
+    siteLine_ = v.line;
     ProtoNode node;
     node.parent = parent;
     node.depth = parent < 0 ? 0 : tree_->nodes[static_cast<size_t>(parent)].depth + 1;
@@ -207,6 +217,7 @@ void TreeCompiler::CompileInstance(const JsonValue& v, int32_t parent,
         return;
     }
     const auto base = static_cast<int32_t>(tree_->nodes.size());
+    siteLine_ = v.line;
     for (const ProtoNode& innerNode : inner->nodes) {
         ProtoNode copy = CloneNode(innerNode);
         copy.parent = innerNode.parent < 0 ? parent : base + innerNode.parent;
@@ -320,6 +331,7 @@ void TreeCompiler::ReadComponents(const JsonValue& list, int32_t index, const st
         auto* prototype = static_cast<Component*>(made.release());
         auto& node = tree_->nodes[static_cast<size_t>(index)];
         node.components.push_back({type, std::unique_ptr<Component>(prototype)});
+        sites_.components[static_cast<size_t>(index)].push_back(FieldLines::Of(c));
         ++tree_->componentCount;
         currentNode_ = index;
         currentComponent_ = static_cast<uint32_t>(node.components.size() - 1);
@@ -389,6 +401,8 @@ void TreeCompiler::ApplyOverride(const JsonValue& entry, int32_t target, const s
             tree_->nodes[static_cast<size_t>(target)].components[static_cast<size_t>(index)];
         currentNode_ = target;
         currentComponent_ = static_cast<uint32_t>(index);
+        sites_.components[static_cast<size_t>(target)][static_cast<size_t>(index)] =
+            FieldLines::Of(m);
         overriding_ = true;
         decoder_.DecodeFields(m, *c.type, *c.prototype, path, {});
         overriding_ = false;

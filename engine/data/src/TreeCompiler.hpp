@@ -3,12 +3,14 @@
 // object, component and field, flattens instances of other templates (with their
 // overrides) into the tree, and resolves the references inside the file.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "Checks.hpp"
 #include "Diagnostics.hpp"
 #include "FieldDecoder.hpp"
 #include "TemplateTree.hpp"
@@ -45,6 +47,9 @@ public:
     /// The compiled tree of a template instanced in this file, or null once reported
     /// (missing, broken, or containing itself).
     virtual const TemplateTree* ContainTemplate(std::string_view path, const Referrer& from) = 0;
+    /// Runs `check` once everything the running load brings in is in place (checks may
+    /// look at the assets a value refers to), before the load decides.
+    virtual void Defer(std::function<void()> check) = 0;
 };
 
 class TreeCompiler final : public DecodeHost {
@@ -84,6 +89,8 @@ private:
     void ApplyOverrides(const JsonValue& overrides, int32_t instanceRoot, const std::string& path);
     void ApplyOverride(const JsonValue& entry, int32_t target, const std::string& path);
     void ResolveRequests();
+    /// Hands the finished tree to the checks that run at the end of the load.
+    void DeferChecks();
 
     const TypeDescription* ComponentType(std::string_view name, std::string& error) const;
     /// The object at `path` below `from` (-1: the file's root level), or -1 once reported
@@ -124,6 +131,8 @@ private:
     int32_t currentNode_ = -1;
     uint32_t currentComponent_ = 0;
     bool overflowReported_ = false;
+    TreeSites sites_;
+    uint32_t siteLine_ = 0;  ///< where objects being added were written in this file
 };
 
 /// "Type" and an optional "#n" (0-based among the object's components of that type).

@@ -35,6 +35,8 @@ enum class CallArgument { None, Bool, Int, Float, String, Object };
 struct Call {
     WHIRL_RECORD(Call)
     static void Describe(TypeBuilder<Call>& t);
+    /// The data check: one target, an operation of its type, an argument that fits.
+    static void Check(const Call& call, CheckReport& report);
 
     /// The component called. Empty when the call goes to `object`.
     Ref<Component> target;

@@ -184,13 +184,36 @@ struct FieldDescription {
     bool acyclic = false;
 };
 
-/// Where a type's own check reports what is wrong with a loaded value.
+/// Where a type's own check reports what is wrong with a loaded value, and what it may
+/// look at around the value. Lives only for the duration of one check call.
 class CheckReport {
 public:
     virtual ~CheckReport() = default;
     /// `place` is a field path inside the value ("transitions[2].to"; empty: the value as
     /// a whole); `what` says what was expected and found.
     virtual void Problem(std::string_view place, std::string_view what) = 0;
+
+    /// The type of what a reference inside the checked value points at (SceneObject for
+    /// object references), null when it is empty. References between the objects of a
+    /// file being loaded are not set yet; this is how a check sees them.
+    template <typename T>
+    const TypeDescription* TargetOf(const Ref<T>& ref) const {
+        return ReferenceTarget(&ref, FieldTypeFor<Ref<T>>());
+    }
+    virtual const TypeDescription* ReferenceTarget(const void* ref, const FieldType& type) const;
+
+    /// For a component loaded with its object tree: whether there is an object at `path`
+    /// below the component's object ("" is the object itself, "Body/Arm" a descendant) and,
+    /// when `components` is given, the types of its components. False when there is none
+    /// or when no tree is known (see KnowsObjects).
+    virtual bool FindObject(std::string_view path,
+                            std::vector<const TypeDescription*>* components) const {
+        (void)path;
+        (void)components;
+        return false;
+    }
+    /// True when FindObject can answer (a component of a template or scene file).
+    virtual bool KnowsObjects() const { return false; }
 };
 
 enum class TypeCategory { Component, Asset, Record, Abstract };

@@ -1,0 +1,332 @@
+#include "Checks.hpp"
+
+#include <fmt/format.h>
+
+#include <unordered_map>
+
+#include "FieldWalk.hpp"
+#include "engine/core/Asset.hpp"
+#include "engine/core/SceneObject.hpp"
+
+namespace engine::data {
+namespace {
+
+bool HoldsRecords(const FieldType& t) {
+    return t.kind == FieldKind::Record || (t.kind == FieldKind::List && HoldsRecords(*t.element));
+}
+
+std::string JoinPlace(std::string_view prefix, std::string_view place) {
+    if (prefix.empty()) return std::string(place);
+    if (place.empty()) return std::string(prefix);
+    return place.front() == '[' ? fmt::format("{}{}", prefix, place)
+                                : fmt::format("{}.{}", prefix, place);
+}
+
+/// Calls visit(record type, value, label) for every record inside a value, outermost first.
+template <typename Visit>
+void ForEachRecord(const FieldType& type, void* value, const std::string& label, Visit& visit) {
+    if (type.kind == FieldKind::Record) {
+        const TypeDescription& record = *type.target();
+        visit(record, value, label);
+        for (const FieldDescription* f : record.AllFields())
+            if (HoldsRecords(*f->type))
+                ForEachRecord(*f->type, f->access(value), JoinPlace(label, f->name), visit);
+    } else if (type.kind == FieldKind::List && HoldsRecords(*type.element)) {
+        const size_t n = type.size(value);
+        for (size_t i = 0; i < n; ++i)
+            ForEachRecord(*type.element, type.at(value, i), fmt::format("{}[{}]", label, i), visit);
+    }
+}
+
+/// A report whose places are relative to the value being checked; the record a check runs
+/// on sets the prefix that leads to it.
+class ValueReport : public CheckReport {
+public:
+    void SetPrefix(std::string prefix) { prefix_ = std::move(prefix); }
+    void Problem(std::string_view place, std::string_view what) override {
+        Emit(JoinPlace(prefix_, place), what);
+    }
+
+protected:
+    virtual void Emit(const std::string& place, std::string_view what) = 0;
+
+private:
+    std::string prefix_;
+};
+
+// Runs the object's checks, then those of every record in its fields.
+void CheckValue(Object& object, ValueReport& report) {
+    report.SetPrefix({});
+    RunChecks(object, report);
+    auto visit = [&](const TypeDescription& record, void* value, const std::string& label) {
+        if (!record.check) return;
+        report.SetPrefix(label);
+        RunChecks(record, value, report);
+    };
+    for (const FieldDescription* f : object.Type().AllFields())
+        if (HoldsRecords(*f->type)) ForEachRecord(*f->type, FieldAddress(object, *f), f->name, visit);
+    report.SetPrefix({});
+}
+
+std::string Labelled(std::string_view typeName, const std::string& place, std::string_view what) {
+    if (place.empty()) return fmt::format("{}: {}", typeName, what);
+    return fmt::format("{}.{}: {}", typeName, place, what);
+}
+
+class AssetReport final : public ValueReport {
+public:
+    AssetReport(const Asset& asset, std::string_view file, const FieldLines& lines,
+                Diagnostics& out)
+        : asset_(asset), file_(file), lines_(lines), out_(out) {}
+
+private:
+    void Emit(const std::string& place, std::string_view what) override {
+        out_.Add(file_, lines_.LineOf(place), Labelled(asset_.Type().name, place, what));
+    }
+    const Asset& asset_;
+    std::string_view file_;
+    const FieldLines& lines_;
+    Diagnostics& out_;
+};
+
+// The tree's objects by path, and what every in-file reference points at.
+class TreeIndex {
+public:
+    explicit TreeIndex(const TemplateTree& tree) : tree_(tree) {
+        const size_t n = tree.nodes.size();
+        children_.resize(n);
+        paths_.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const ProtoNode& node = tree.nodes[i];
+            if (node.parent < 0) {
+                paths_[i] = node.properties.name;
+            } else {
+                const auto parent = static_cast<size_t>(node.parent);
+                children_[parent].push_back(static_cast<int32_t>(i));
+                paths_[i] = fmt::format("{}/{}", paths_[parent], node.properties.name);
+            }
+        }
+    }
+
+    const std::string& Path(int32_t node) const { return paths_[static_cast<size_t>(node)]; }
+
+    /// The object at `path` below `from` ("" is `from`), or -1.
+    int32_t Find(int32_t from, std::string_view path) const {
+        int32_t current = from;
+        size_t start = 0;
+        while (!path.empty() && start <= path.size()) {
+            const size_t slash = std::min(path.find('/', start), path.size());
+            const std::string_view segment = path.substr(start, slash - start);
+            int32_t found = -1;
+            for (int32_t c : children_[static_cast<size_t>(current)])
+                if (tree_.nodes[static_cast<size_t>(c)].properties.name == segment) {
+                    found = c;
+                    break;
+                }
+            if (found < 0) return -1;
+            current = found;
+            start = slash + 1;
+        }
+        return current;
+    }
+
+    // A transform is no described type of its own; it stands for its object.
+    const TypeDescription& TargetType(const RefFixup& f) const {
+        if (f.targetComponent < 0) return SceneObject::StaticType();
+        return *tree_.nodes[static_cast<size_t>(f.targetNode)]
+                    .components[static_cast<size_t>(f.targetComponent)]
+                    .type;
+    }
+
+    const TemplateTree& Tree() const { return tree_; }
+
+private:
+    const TemplateTree& tree_;
+    std::vector<std::vector<int32_t>> children_;
+    std::vector<std::string> paths_;
+};
+
+class ComponentReport final : public ValueReport {
+public:
+    ComponentReport(const TreeIndex& index, int32_t node, uint32_t component,
+                    std::string_view file, const FieldLines& lines, Diagnostics& out)
+        : index_(index), node_(node), file_(file), lines_(lines), out_(out) {
+        const ProtoNode& n = index.Tree().nodes[static_cast<size_t>(node)];
+        proto_ = &n.components[component];
+        for (const RefFixup& f : n.fixups) {
+            if (f.component != component) continue;
+            const FieldType* type = nullptr;
+            if (void* at = Locate(*proto_->prototype, f.locator, type))
+                targets_[at] = &index.TargetType(f);
+        }
+    }
+
+    const TypeDescription* ReferenceTarget(const void* ref, const FieldType& type) const override {
+        if (auto it = targets_.find(ref); it != targets_.end()) return it->second;
+        // References to objects of the file are only in the fixups; asset ones are set.
+        return type.kind == FieldKind::AssetRef ? CheckReport::ReferenceTarget(ref, type) : nullptr;
+    }
+
+    bool FindObject(std::string_view path,
+                    std::vector<const TypeDescription*>* components) const override {
+        const int32_t found = index_.Find(node_, path);
+        if (found < 0) return false;
+        if (components) {
+            components->clear();
+            for (const ProtoComponent& c : index_.Tree().nodes[static_cast<size_t>(found)].components)
+                components->push_back(c.type);
+        }
+        return true;
+    }
+    bool KnowsObjects() const override { return true; }
+
+private:
+    void Emit(const std::string& place, std::string_view what) override {
+        out_.Add(file_, lines_.LineOf(place),
+                 fmt::format("{}: {}", index_.Path(node_), Labelled(proto_->type->name, place, what)));
+    }
+
+    const TreeIndex& index_;
+    int32_t node_;
+    const ProtoComponent* proto_ = nullptr;
+    std::string_view file_;
+    const FieldLines& lines_;
+    Diagnostics& out_;
+    std::unordered_map<const void*, const TypeDescription*> targets_;
+};
+
+bool ThroughAcyclic(const FieldLocator& locator) {
+    for (const FieldStep& step : locator)
+        if (step.field && step.field->acyclic) return true;
+    return false;
+}
+
+// Components as vertices, references through Acyclic fields as edges; every back edge
+// of a depth-first walk closes one cycle, reported where it closes.
+class CycleFinder {
+public:
+    CycleFinder(const TreeIndex& index, std::string_view file, const TreeSites& sites,
+                Diagnostics& out)
+        : index_(index), file_(file), sites_(sites), out_(out) {
+        const auto& nodes = index.Tree().nodes;
+        first_.resize(nodes.size() + 1);
+        for (size_t i = 0; i < nodes.size(); ++i)
+            first_[i + 1] = first_[i] + nodes[i].components.size();
+        edges_.resize(first_.back());
+        for (size_t i = 0; i < nodes.size(); ++i)
+            for (const RefFixup& f : nodes[i].fixups)
+                if (f.targetComponent >= 0 && ThroughAcyclic(f.locator))
+                    edges_[first_[i] + f.component].push_back(
+                        {Vertex(f.targetNode, static_cast<uint32_t>(f.targetComponent)), &f});
+    }
+
+    void Run() {
+        std::vector<uint8_t> state(edges_.size(), 0);  // 0 new, 1 on the path, 2 done
+        for (size_t start = 0; start < edges_.size(); ++start) {
+            if (state[start] != 0) continue;
+            std::vector<std::pair<size_t, size_t>> stack{{start, 0}};
+            state[start] = 1;
+            while (!stack.empty()) {
+                auto& [v, next] = stack.back();
+                if (next == edges_[v].size()) {
+                    state[v] = 2;
+                    stack.pop_back();
+                    continue;
+                }
+                const Edge& e = edges_[v][next++];
+                if (state[e.to] == 1)
+                    Report(stack, v, e);
+                else if (state[e.to] == 0) {
+                    state[e.to] = 1;
+                    stack.push_back({e.to, 0});
+                }
+            }
+        }
+    }
+
+private:
+    struct Edge {
+        size_t to;
+        const RefFixup* fixup;
+    };
+
+    size_t Vertex(int32_t node, uint32_t component) const {
+        return first_[static_cast<size_t>(node)] + component;
+    }
+    std::pair<int32_t, uint32_t> NodeOf(size_t vertex) const {
+        const auto it = std::upper_bound(first_.begin(), first_.end(), vertex) - 1;
+        const auto node = static_cast<int32_t>(it - first_.begin());
+        return {node, static_cast<uint32_t>(vertex - *it)};
+    }
+    std::string Name(size_t vertex) const {
+        const auto [node, component] = NodeOf(vertex);
+        return fmt::format("{} ({})", index_.Path(node),
+                           index_.Tree().nodes[static_cast<size_t>(node)]
+                               .components[component]
+                               .type->name);
+    }
+
+    void Report(const std::vector<std::pair<size_t, size_t>>& stack, size_t from, const Edge& e) {
+        std::string chain;
+        bool inCycle = false;
+        for (const auto& [v, unused] : stack) {
+            if (v == e.to) inCycle = true;
+            if (inCycle) chain += Name(v) + " -> ";
+        }
+        chain += Name(e.to);
+        const auto [node, component] = NodeOf(from);
+        const TypeDescription& type =
+            *index_.Tree().nodes[static_cast<size_t>(node)].components[component].type;
+        const std::string label = LocatorLabel(type.name, e.fixup->locator);
+        const FieldLines& lines = sites_.components[static_cast<size_t>(node)][component];
+        out_.Add(file_, lines.LineOf(LocatorLabel("", e.fixup->locator)),
+                 fmt::format("{}: {}: these references must not lead back to where they start, "
+                             "but they form a cycle: {}",
+                             index_.Path(node), label, chain));
+    }
+
+    const TreeIndex& index_;
+    std::string_view file_;
+    const TreeSites& sites_;
+    Diagnostics& out_;
+    std::vector<size_t> first_;
+    std::vector<std::vector<Edge>> edges_;
+};
+
+}  // namespace
+
+FieldLines FieldLines::Of(const JsonValue& object) {
+    FieldLines lines;
+    lines.line = object.line;
+    for (const JsonValue& m : object.items) lines.fields.emplace_back(std::string(m.key), m.line);
+    return lines;
+}
+
+uint32_t FieldLines::LineOf(std::string_view place) const {
+    const std::string_view field = place.substr(0, place.find_first_of(".["));
+    for (const auto& [name, at] : fields)
+        if (name == field) return at;
+    return line;
+}
+
+void CheckTree(const TemplateTree& tree, std::string_view file, const TreeSites& sites,
+               Diagnostics& out) {
+    const TreeIndex index(tree);
+    for (size_t n = 0; n < tree.nodes.size(); ++n) {
+        const ProtoNode& node = tree.nodes[n];
+        for (size_t c = 0; c < node.components.size(); ++c) {
+            ComponentReport report(index, static_cast<int32_t>(n), static_cast<uint32_t>(c), file,
+                                   sites.components[n][c], out);
+            CheckValue(*node.components[c].prototype, report);
+        }
+    }
+    CycleFinder(index, file, sites, out).Run();
+}
+
+void CheckAsset(const Asset& asset, std::string_view file, const FieldLines& lines,
+                Diagnostics& out) {
+    AssetReport report(asset, file, lines, out);
+    CheckValue(const_cast<Asset&>(asset), report);
+}
+
+}  // namespace engine::data

@@ -1,0 +1,50 @@
+#pragma once
+// The checks that need more than one value: each type's own check (TypeDescription::check,
+// on components, data assets and every record inside them) and reference cycles through
+// fields marked Acyclic. They run once everything an operation loads is in place, since a
+// check may look at the assets a value refers to.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Diagnostics.hpp"
+#include "Json.hpp"
+#include "TemplateTree.hpp"
+
+namespace engine {
+class Asset;
+}
+
+namespace engine::data {
+
+/// Where a component or an asset's fields were written, for the lines of messages.
+struct FieldLines {
+    uint32_t line = 0;  ///< the value as a whole
+    std::vector<std::pair<std::string, uint32_t>> fields;
+
+    /// The members of a JSON object.
+    static FieldLines Of(const JsonValue& object);
+    /// The line of the field a place starts with ("transitions[2].to" -> "transitions").
+    uint32_t LineOf(std::string_view place) const;
+};
+
+/// Per object of a tree (same order), per component: where it was written in this file.
+/// Objects that came from an instanced template point at the instance.
+struct TreeSites {
+    std::vector<std::vector<FieldLines>> components;
+    std::vector<uint32_t> objects;
+};
+
+/// Type checks of every component of the tree and of the records inside them, then the
+/// cycles through Acyclic fields. Problems name the file, line, object, component, field.
+void CheckTree(const TemplateTree& tree, std::string_view file, const TreeSites& sites,
+               Diagnostics& out);
+
+/// Type checks of a data asset and the records inside it.
+void CheckAsset(const Asset& asset, std::string_view file, const FieldLines& lines,
+                Diagnostics& out);
+
+}  // namespace engine::data
