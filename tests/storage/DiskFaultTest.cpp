@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -116,6 +117,12 @@ std::function<std::string(const fs::path&)> Unwritable(std::vector<std::string> 
     };
 }
 
+// A mode change does not reach a descriptor already open; the immutable attribute does.
+std::string ImmutableWal(const fs::path& file) {
+    if (geteuid() != 0) return "only root may make an open file immutable";
+    return Unwritable({"-wal"})(file);
+}
+
 std::string ForbidFileGrowth(const fs::path&) {
     signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG instead of killing us
     rlimit limit{};
@@ -164,7 +171,7 @@ std::vector<Fault> Faults() {
         {"FullDiskAtWrite", When::AtWrite, true, false, FillDisk, FreeDisk, progress, "full"},
         {"FileSizeLimitAtWrite", When::AtWrite, false, false, ForbidFileGrowth, AllowFileGrowth,
          progress, "File too large"},
-        {"WalMadeUnwritableAtWrite", When::AtWrite, false, false, Unwritable({"-wal"}),
+        {"WalMadeUnwritableAtWrite", When::AtWrite, false, false, ImmutableWal,
          Unwritable({"-wal"}, true), progress, denied},
     };
 }

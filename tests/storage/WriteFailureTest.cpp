@@ -95,6 +95,7 @@ TEST_F(ReadOnlyFolder, KeepsValuesReadableAndWritesInMemory) {
     EXPECT_TRUE(child.exitedNormally);
     EXPECT_EQ(child.report, "");
     fs::permissions(file_, fs::perms(0644));
+    fs::permissions(data_, fs::perms(0755));  // a run without root is bound by it too
     ExpectIntactOnDisk(file_);
 }
 
