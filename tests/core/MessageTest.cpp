@@ -73,6 +73,17 @@ TEST_F(MessageTest, ArgumentsAreCheckedAgainstTheOperation) {
     EXPECT_EQ(log.Count(LogLevel::Error), 2);
 }
 
+TEST_F(MessageTest, AnObjectsOwnSetActiveIsANamedOperation) {
+    SceneObject& object = Create("panel");
+    const OperationDescription* op = SceneObject::StaticType().FindOperation("SetActive");
+    ASSERT_NE(op, nullptr);
+    EXPECT_TRUE(CallOperation(object, *op, OperationArgument{false}));
+    EXPECT_FALSE(object.IsActiveSelf());
+    EXPECT_FALSE(CallOperation(object, *op, OperationArgument{3}));  // not a bool
+    EXPECT_TRUE(CallOperation(object, *op, OperationArgument{true}));
+    EXPECT_TRUE(object.IsActiveInHierarchy());
+}
+
 TEST_F(MessageTest, AMessageWithNoReceiverLogsAnError) {
     auto& o = Create("lonely");
     o.AddComponent<Fighter>();

@@ -40,7 +40,8 @@ class SceneObject final : public Object {
     WHIRL_TYPE(SceneObject, Object)
 
 public:
-    static void Describe(TypeBuilder<SceneObject>&) {}
+    /// Data-wired calls reach an object's own operations through this description.
+    static void Describe(TypeBuilder<SceneObject>& t) { t.Operation("SetActive", &SceneObject::SetActive); }
     ~SceneObject() override;
 
     const std::string& Name() const { return name_; }
