@@ -27,7 +27,7 @@ TEST_F(ApplicationTest, HeadlessRunsFixedFramesWithInputAndTheNullRenderer) {
     ASSERT_NE(Input::Find(GetWorld()), nullptr);
     ASSERT_NE(RenderModule::Find(GetWorld()), nullptr);
     EXPECT_EQ(RenderModule::Find(GetWorld())->ScreenWidth(), 540);
-    EXPECT_EQ(Input::Find(GetWorld())->ScreenSize(), Vector2(540, 960));
+    EXPECT_EQ(Input::Find(GetWorld())->ScreenSize(), (Vector2{540, 960}));
     app.RunFrames(30);
     EXPECT_EQ(GetWorld().GetTime().frameCount, 30u);
     EXPECT_NEAR(GetWorld().GetTime().time, 0.5, 1e-4);
