@@ -138,9 +138,7 @@ TEST_F(CanvasTest, ElementsThatCanNeverBeSeenOrTouchedAreReportedOnce) {
     };
     const Case cases[] = {
         {"graphic without a RectTransform",
-         [this](Canvas& c) {
-             Create("Loose", &c.GetTransform()).AddComponent<Image>();
-         },
+         [this](Canvas& c) { Create("Loose", &c.GetTransform()).AddComponent<Image>(); },
          "Image on 'Canvas/Loose' has no RectTransform on its object"},
         {"element tree without a canvas",
          [this](Canvas&) {
@@ -173,6 +171,19 @@ TEST_F(CanvasTest, ElementsThatCanNeverBeSeenOrTouchedAreReportedOnce) {
              MakeImage("List", c, {0, 0, 50, 50}).Owner().AddComponent<ScrollRect>();
          },
          "ScrollRect on 'Canvas/List' has no content"},
+        {"scaler beside no canvas",
+         [this](Canvas& c) {
+             MakeRect("Panel", c, {0, 0, 50, 50}).Owner().AddComponent<CanvasScaler>();
+         },
+         "CanvasScaler on 'Canvas/Panel' has no Canvas on its object: it scales nothing"},
+        {"outline beside no graphic",
+         [this](Canvas& c) {
+             MakeRect("Frame", c, {0, 0, 50, 50}).Owner().AddComponent<Outline>();
+         },
+         "Outline on 'Canvas/Frame' has no Graphic on its object"},
+        {"mask without a RectTransform",
+         [this](Canvas& c) { Create("Clip", &c.GetTransform()).AddComponent<RectMask>(); },
+         "RectMask on 'Canvas/Clip' has no RectTransform"},
         {"button whose graphic is a hidden child",
          [this](Canvas& c) {
              RectTransform& b = MakeRect("Play", c, {0, 0, 50, 50});

@@ -69,7 +69,8 @@ TEST_F(WiredEventTest, AClickRunsTheCodeListenersThenTheWiredCallsInOrder) {
 
 TEST_F(WiredEventTest, AListenerThatDestroysTheButtonLeavesTheWiredCallsToRun) {
     const ObjectId buttonObject = button->Owner().Id();
-    button->AddClickListener(HandlerKey{this}, [&] { GetWorld().DestroyImmediate(button->Owner()); });
+    button->AddClickListener(HandlerKey{this},
+                             [&] { GetWorld().DestroyImmediate(button->Owner()); });
     button->onClick.calls.Add(*journal, "Ping");
     Tap({50, 50});
     StepFrames(1);
@@ -169,7 +170,9 @@ protected:
         if (!db_) db_ = std::make_unique<AssetDatabase>(std::move(files_), types);
         return *db_;
     }
-    void Put(std::string path, std::string text) { filesView_->Set(std::move(path), std::move(text)); }
+    void Put(std::string path, std::string text) {
+        filesView_->Set(std::move(path), std::move(text));
+    }
 
     TypeRegistry types;
 

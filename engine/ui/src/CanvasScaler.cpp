@@ -1,6 +1,8 @@
 #include "engine/ui/CanvasScaler.hpp"
 
+#include "SetupWarnings.hpp"
 #include "UiMath.hpp"
+#include "engine/ui/Canvas.hpp"
 
 #include <cmath>
 
@@ -11,6 +13,10 @@ void CanvasScaler::Describe(TypeBuilder<CanvasScaler>& t) {
     t.Field("scaleFactor", &CanvasScaler::scaleFactor, "ConstantPixelSize: pixels per unit");
     t.Field("referenceResolution", &CanvasScaler::referenceResolution, "pixels");
     t.Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight, "0 width .. 1 height");
+}
+
+void CanvasScaler::OnStart() {
+    ui::WarnIfMissingOnObject(*this, Canvas::StaticType(), "it scales nothing");
 }
 
 float CanvasScaler::ComputeScaleFactor(Vector2 screenPixels) const {

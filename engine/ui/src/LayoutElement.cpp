@@ -1,5 +1,6 @@
 #include "engine/ui/LayoutElement.hpp"
 
+#include "SetupWarnings.hpp"
 #include "engine/ui/ContentSizeFitter.hpp"
 
 namespace engine {
@@ -16,6 +17,10 @@ void LayoutElement::Describe(TypeBuilder<LayoutElement>& t) {
 void ContentSizeFitter::Describe(TypeBuilder<ContentSizeFitter>& t) {
     t.Field("horizontalFit", &ContentSizeFitter::horizontalFit);
     t.Field("verticalFit", &ContentSizeFitter::verticalFit);
+}
+
+void ContentSizeFitter::OnStart() {
+    ui::WarnIfNotLaidOut(*this);
 }
 
 }  // namespace engine

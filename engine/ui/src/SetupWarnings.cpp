@@ -38,6 +38,14 @@ void WarnIfNotLaidOut(const Component& c) {
                       c.Type().name, PathOf(c.Owner()));
 }
 
+void WarnIfMissingOnObject(const Component& c, const TypeDescription& needed,
+                           std::string_view consequence) {
+    for (const auto& other : c.Owner().Components())
+        if (other->Type().IsA(needed)) return;
+    Log::Warningf("ui", "{} on '{}' has no {} on its object: {}", c.Type().name, PathOf(c.Owner()),
+                  needed.name, consequence);
+}
+
 namespace {
 
 bool CatchesThePointer(const SceneObject& object) {

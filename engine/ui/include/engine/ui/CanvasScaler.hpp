@@ -25,6 +25,9 @@ public:
 
     /// The factor for a screen of this size; never below 0.0001.
     float ComputeScaleFactor(Vector2 screenPixels) const;
+
+protected:
+    void OnStart() override;
 };
 
 }  // namespace engine

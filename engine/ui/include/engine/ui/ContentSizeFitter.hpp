@@ -23,6 +23,9 @@ public:
     FitMode FitAlong(UiAxis axis) const {
         return axis == UiAxis::Horizontal ? horizontalFit : verticalFit;
     }
+
+protected:
+    void OnStart() override;
 };
 
 }  // namespace engine

@@ -18,6 +18,9 @@ public:
     Color effectColor{0, 0, 0, 0.5f};
     Vector2 effectDistance{1, -1};
     bool useGraphicAlpha = true;
+
+protected:
+    void OnStart() override;
 };
 
 }  // namespace engine

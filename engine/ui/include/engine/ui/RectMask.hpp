@@ -13,6 +13,9 @@ class RectMask final : public Component {
 
 public:
     static void Describe(TypeBuilder<RectMask>&) {}
+
+protected:
+    void OnStart() override;
 };
 
 }  // namespace engine

@@ -52,7 +52,9 @@ public:
     void Remove(T* target, void (T::*method)(Args...)) {
         listeners_.Remove(target, method);
     }
-    void Add(HandlerKey key, std::function<void(Args...)> fn) { listeners_.Add(key, std::move(fn)); }
+    void Add(HandlerKey key, std::function<void(Args...)> fn) {
+        listeners_.Add(key, std::move(fn));
+    }
     void Remove(HandlerKey key) { listeners_.Remove(key); }
     /// Code listeners only.
     size_t ListenerCount() const { return listeners_.Count(); }
@@ -66,8 +68,8 @@ public:
     /// it): the wired calls and the name are taken before any handler runs.
     void RaiseFrom(std::string_view holder, Args... args) const {
         const CallList wired = calls;
-        const std::string where = holder.empty() ? std::string("an interface event")
-                                                 : std::string(holder);
+        const std::string where =
+            holder.empty() ? std::string("an interface event") : std::string(holder);
         listeners_.Raise(args...);
         detail::RaiseWiredCalls(wired, where);
     }
