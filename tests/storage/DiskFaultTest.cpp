@@ -333,6 +333,38 @@ TEST(UnsavedChanges, SaveChangesRetriesAndClosingSaysWhatIsLost) {
     EXPECT_EQ(child.report, "");
 }
 
+// A first run on a full disk has no file to read: the game plays on values in memory and
+// the first write after space returns creates the file with all of them.
+TEST(UnsavedChanges, AFirstRunOnAFullDiskSavesOnceSpaceReturns) {
+    storetest::TempFolder folder;
+    const auto child = storetest::RunInChild([&]() -> std::string {
+        if (std::string error = storetest::MountPrivateTmpfs(folder.Path(), "256k");
+            !error.empty()) {
+            return std::string(kSkip) + error;
+        }
+        const fs::path file = engine::StoreFileIn(folder.Path());
+        if (std::string error = FillDisk(file); !error.empty()) return error;
+        ChildChecks checks;
+        LogCapture capture;
+        auto store = PersistentStore::Open(file);
+        checks.Expect(!store->SetInt(kLevel, 2) && !store->SetString("name", Name()),
+                      "a write claimed success on a full disk");
+        checks.Expect(store->GetInt(kLevel, -1) == 2 && store->GetString("name", "") == Name(),
+                      "the values written are not read back");
+        checks.Expect(capture.Contains(LogLevel::Error, "No space left on device"),
+                      "no line gives the reason:" + LogLines(capture));
+        checks.Expect(FreeDisk(file).empty(), "the filler stays");
+        checks.Expect(store->SetInt(kLevel, 3), "writing failed after space came back");
+        store = PersistentStore::Open(file);
+        checks.Expect(store->GetInt(kLevel, -1) == 3 && store->GetString("name", "") == Name(),
+                      "the values kept in memory did not reach the file");
+        return checks.Failures();
+    });
+    if (child.report.starts_with(kSkip)) GTEST_SKIP() << child.report.substr(kSkip.size());
+    EXPECT_TRUE(child.exitedNormally);
+    EXPECT_EQ(child.report, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Store, DiskFaultTest, ::testing::ValuesIn(Faults()),
                          [](const auto& test) { return test.param.name; });
 

@@ -31,15 +31,6 @@ std::string What(std::string_view action, std::optional<std::string_view> key) {
     return key ? fmt::format("{} {:?}", action, *key) : std::string(action);
 }
 
-bool ReportRead(std::string_view action, std::string_view key, const fs::path& file,
-                const SqliteStatus& status) {
-    if (!status.Ok()) {
-        Log::Errorf(kSource, "could not {} in {}: {}", What(action, key), Where(file),
-                    status.message);
-    }
-    return status.Ok();
-}
-
 StoredEntry Entry(EntryType type, std::variant<std::monostate, int64_t, double, std::string> value) {
     return {std::string(storage::TypeTag(type)), type, std::move(value)};
 }
@@ -143,6 +134,22 @@ void PersistentStore::ReopenForWriting() {
     file_ = database_ != nullptr ? opener.File() : fs::path();
 }
 
+// Like a failed save, a failed read is logged when reading stops working: the game reads its
+// settings often, and a failing disk fails every read alike.
+bool PersistentStore::ReportRead(std::string_view action, std::string_view key,
+                                 const SqliteStatus& status) const {
+    if (status.Ok()) {
+        readFailing_ = false;
+        return true;
+    }
+    if (!readFailing_) {
+        Log::Errorf(kSource, "could not {} in {}: {}; reading defaults until it works again",
+                    What(action, key), Where(file_), status.message);
+    }
+    readFailing_ = true;
+    return false;
+}
+
 bool PersistentStore::IsReadOnly() const {
     return database_ == nullptr || database_->IsReadOnly();
 }
@@ -182,7 +189,7 @@ std::optional<StoredEntry> PersistentStore::Find(std::string_view key) const {
     if (pending.known) return std::move(pending.entry);
     if (database_ == nullptr) return std::nullopt;
     storage::LookupResult result = database_->Find(key);
-    if (!ReportRead("read", key, file_, result.status)) return std::nullopt;
+    if (!ReportRead("read", key, result.status)) return std::nullopt;
     return std::move(result.entry);
 }
 
@@ -220,7 +227,7 @@ bool PersistentStore::HasKey(std::string_view key) const {
     if (pending.known) return pending.entry.has_value();
     if (database_ == nullptr) return false;
     bool found = false;
-    return ReportRead("look up", key, file_, database_->Contains(key, found)) && found;
+    return ReportRead("look up", key, database_->Contains(key, found)) && found;
 }
 
 bool PersistentStore::DeleteKey(std::string_view key) {

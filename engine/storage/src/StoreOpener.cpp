@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <cctype>
-#include <chrono>
 
 #include "engine/core/Log.hpp"
 
@@ -12,10 +11,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kSource = "store";
-
-// Long enough to wait out another process's write or checkpoint, short enough that a stuck
-// peer shows up as a failed write rather than a frozen game.
-constexpr std::chrono::milliseconds kBusyTimeout{2000};
 
 // SQLite takes a path, or a URI when asked to: the path is absolute (StoreOpener makes it
 // so), so no file name (one starting with "file:", or ":memory:") changes what SQLite opens.
@@ -37,16 +32,6 @@ std::string ImmutableUri(const fs::path& file) {
         uri += plain ? std::string(1, static_cast<char>(c)) : fmt::format("%{:02X}", c);
     }
     return uri + "?immutable=1";
-}
-
-// quick_check lists every problem it finds on lines of its own; the first few tell enough.
-std::string OneLine(std::string text) {
-    constexpr size_t kLongest = 160;
-    for (char& c : text) {
-        if (c == '\n') c = ';';
-    }
-    if (text.size() > kLongest) text = text.substr(0, kLongest) + "...";
-    return text;
 }
 
 }  // namespace
@@ -186,13 +171,26 @@ StoreOpener::Attempt StoreOpener::OpenReadOnly() const {
     SqliteStatus status;
     auto connection =
         SqliteConnection::Open(SqlitePath(files_.File()), SQLITE_OPEN_READONLY, status);
-    if (connection) {
-        Attempt attempt = Inspect(std::move(connection));
-        if (attempt.verdict != Verdict::NotWritable && attempt.verdict != Verdict::Unavailable) {
-            return attempt;
-        }
+    if (!connection) return OpenImmutable();
+    Attempt attempt = Inspect(std::move(connection));
+    if (attempt.verdict == Verdict::NotWritable || attempt.verdict == Verdict::Unavailable) {
+        attempt.connection.reset();
+        return OpenImmutable();
     }
-    return OpenImmutable();
+    // Damage seen through a -wal that cannot be set aside here may be the log's alone (see
+    // RetryWithoutWal): the file read by itself decides.
+    if (attempt.verdict == Verdict::Corrupt && WalHoldsChanges()) {
+        attempt.connection.reset();
+        Attempt alone = OpenImmutable();
+        if (alone.verdict == Verdict::Usable) return alone;
+    }
+    return attempt;
+}
+
+bool StoreOpener::WalHoldsChanges() const {
+    std::error_code ec;
+    const fs::path wal = files_.Part(StoreFileSet::kWal);
+    return fs::is_regular_file(wal, ec) && fs::file_size(wal, ec) > 0 && !ec;
 }
 
 // As immutable the file is read alone: changes still waiting in its -wal stay there, intact,
@@ -205,9 +203,7 @@ StoreOpener::Attempt StoreOpener::OpenImmutable() const {
         return {nullptr, Verdict::Unavailable, "cannot be opened: " + status.message};
     }
     Attempt attempt = Inspect(std::move(connection));
-    std::error_code ec;
-    const bool hasWal = files_.Exists(StoreFileSet::kWal) &&
-                        fs::file_size(files_.Part(StoreFileSet::kWal), ec) > 0 && !ec;
+    const bool hasWal = WalHoldsChanges();
     if (attempt.verdict == Verdict::NotWritable) attempt.verdict = Verdict::Unavailable;
     // A checkpoint cut short leaves the file itself mid-way until its -wal is replayed: without
     // the log, damage is no verdict on the file.
@@ -215,70 +211,13 @@ StoreOpener::Attempt StoreOpener::OpenImmutable() const {
         attempt.verdict = Verdict::Unavailable;
         attempt.reason += ", reading it without its write-ahead log, which cannot be read here";
     }
-    if (attempt.verdict == Verdict::Usable && hasWal) attempt.reason = "read without its -wal";
+    attempt.walUnread = attempt.verdict == Verdict::Usable && hasWal;
     return attempt;
 }
 
 StoreOpener::Attempt StoreOpener::Inspect(std::unique_ptr<SqliteConnection> connection) const {
-    SqliteConnection& c = *connection;
-    c.SetBusyTimeout(kBusyTimeout);
-    c.Harden();
-    // While the file is only being judged, closing must not checkpoint: that would write a
-    // -wal that may not belong to it into the file itself.
-    c.SetCheckpointOnClose(false);
-    auto verdict = [&](Verdict v, std::string reason = {}) {
-        return Attempt{std::move(connection), v, std::move(reason)};
-    };
-    // Only SQLite's own finding of damage condemns a file. Everything else (a full disk, a
-    // read-only mount, a -shm that is not ours, an I/O error) says nothing about its contents.
-    auto failure = [&](const SqliteStatus& status) {
-        switch (status.Primary()) {
-            case SQLITE_CORRUPT:
-            case SQLITE_NOTADB:
-                return verdict(Verdict::Corrupt, status.message);
-            case SQLITE_BUSY:
-            case SQLITE_LOCKED:
-            case SQLITE_NOMEM:
-            case SQLITE_INTERRUPT:
-                return verdict(Verdict::Unavailable, status.message);
-            default:
-                return verdict(Verdict::NotWritable, status.message);
-        }
-    };
-
-    std::string check;
-    SqliteStatus status = c.QueryText("PRAGMA quick_check", check);
-    if (!status.Ok()) return failure(status);
-    if (check != "ok") return verdict(Verdict::Corrupt, "integrity check: " + OneLine(check));
-
-    int64_t applicationId = 0;
-    int64_t version = 0;
-    int64_t foreignObjects = 0;
-    status = c.QueryInt("PRAGMA application_id", applicationId);
-    if (status.Ok()) status = c.QueryInt("PRAGMA user_version", version);
-    if (status.Ok()) status = StoreSchema::CountForeignObjects(c, foreignObjects);
-    if (!status.Ok()) return failure(status);
-
-    if (version == 0 && applicationId == 0) {
-        if (foreignObjects == 0) return verdict(Verdict::Empty);
-        return verdict(Verdict::Corrupt, "an SQLite database of something else, not a store");
-    }
-    if (applicationId != StoreSchema::kApplicationId) {
-        return verdict(
-            Verdict::Corrupt,
-            fmt::format("belongs to another program (application id {:#x})", applicationId));
-    }
-    if (version > StoreSchema::kVersion) {
-        return verdict(Verdict::Corrupt,
-                       fmt::format("written by a newer version of the game (schema {}; this "
-                                   "build reads up to {})",
-                                   version, StoreSchema::kVersion));
-    }
-    if (version < 1) return verdict(Verdict::Corrupt, "marked as a store but has no schema");
-    status = StoreSchema::CheckTable(c);
-    if (!status.Ok()) return verdict(Verdict::Corrupt, "its schema is damaged: " + status.message);
-    if (foreignObjects != 0) return verdict(Verdict::Corrupt, "its schema has foreign objects");
-    return verdict(Verdict::Usable);
+    StoreInspection inspection = InspectStore(*connection);
+    return {std::move(connection), inspection.verdict, std::move(inspection.reason)};
 }
 
 // SQLite checks each -wal frame against the log's own header and checksums, never against
@@ -313,7 +252,7 @@ std::unique_ptr<StoreDatabase> StoreOpener::ReadOnlyFallback(const std::string& 
     SqliteStatus status;
     switch (attempt.verdict) {
         case Verdict::Usable:
-            if (!attempt.reason.empty()) {
+            if (attempt.walUnread) {
                 Log::Warningf(kSource,
                               "store file '{}' is read-only; the latest changes in its "
                               "write-ahead log cannot be read until it is writable again",

@@ -12,6 +12,7 @@
 #include "SqliteConnection.hpp"
 #include "StoreDatabase.hpp"
 #include "StoreFileSet.hpp"
+#include "StoreInspection.hpp"
 
 namespace engine::storage {
 
@@ -41,17 +42,11 @@ public:
     const std::string& WriteProblem() const { return writeProblem_; }
 
 private:
-    enum class Verdict {
-        Usable,       // a store of this version
-        Empty,        // no store yet: a new, zero-byte or schema-less file
-        NotWritable,  // SQLite needs a write, or met an I/O error: try reading only
-        Corrupt,      // SQLite finds it damaged, or it is not ours: to be moved aside
-        Unavailable,  // locked, out of memory or unreadable: leave the file alone
-    };
     struct Attempt {
         std::unique_ptr<SqliteConnection> connection;
         Verdict verdict = Verdict::Unavailable;
         std::string reason;
+        bool walUnread = false;  // read as immutable beside a -wal that holds changes
     };
 
     std::optional<std::string> PathProblem() const;
@@ -59,6 +54,7 @@ private:
     Attempt OpenAndInspect() const;
     Attempt OpenReadOnly() const;
     Attempt OpenImmutable() const;
+    bool WalHoldsChanges() const;
     Attempt Inspect(std::unique_ptr<SqliteConnection> connection) const;
     Attempt RetryWithoutWal(Attempt failed);
     std::unique_ptr<StoreDatabase> ReadOnlyFallback(const std::string& reason);

@@ -20,6 +20,7 @@ namespace engine {
 namespace storage {
 class PendingChanges;
 class StoreDatabase;
+struct SqliteStatus;
 struct StoredEntry;
 }
 
@@ -87,6 +88,8 @@ private:
     bool Save(std::string_view action, std::optional<std::string_view> key);
     void ReopenForWriting();
     std::optional<storage::StoredEntry> Find(std::string_view key) const;
+    bool ReportRead(std::string_view action, std::string_view key,
+                    const storage::SqliteStatus& status) const;
 
     std::unique_ptr<storage::StoreDatabase> database_;  // null when no file could be read
     std::filesystem::path file_;    // the file read from; empty when values live in memory
@@ -96,6 +99,7 @@ private:
     // After a failed save the connection is not trusted: SQLite may keep what failed (a -shm
     // it could only open read-only, an error state) until the connection is closed.
     bool reopenBeforeSaving_ = false;
+    mutable bool readFailing_ = false;  // a read failed and was logged; cleared by one that works
 };
 
 }  // namespace engine
