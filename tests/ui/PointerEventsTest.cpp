@@ -165,6 +165,39 @@ TEST_F(PointerEventsTest, DragsGoToTheNearestDragHandlerAboveThePress) {
     EXPECT_THAT(events, ElementsAre("Item:Enter", "Item:Down", "Item:Up", "Item:Exit"));
 }
 
+TEST_F(PointerEventsTest, ADragWhoseHandlerIsDestroyedEndsQuietlyAndTheNextOneWorks) {
+    // A dragged card removed mid-drag (dropped into a bin by game code, say).
+    const std::pair<const char*, bool> cases[] = {{"at once", true}, {"at the frame end", false}};
+    for (const auto& [name, immediate] : cases) {
+        ResetWorld();
+        GetWorld().AddModule<UiSystem>(GetWorld()).SetScreenSize(kWidth, kHeight);
+        Canvas& canvas = MakeCanvas();
+        Image& card = MakeImage("Card", canvas, {0, 0, 100, 100});
+        card.Owner().AddComponent<DragRecorder>();
+        Image& other = MakeImage("Other", canvas, {200, 0, 100, 100});
+        DragRecorder& otherDrag = other.Owner().AddComponent<DragRecorder>();
+
+        Press({50, 50});
+        Hold({50, 80});
+        if (immediate)
+            GetWorld().DestroyImmediate(card.Owner());
+        else
+            GetWorld().Destroy(card.Owner());
+        Hold({60, 90});
+        Hold({250, 90});  // now over the other element, which did not take this press
+        Release({250, 90});
+        EXPECT_TRUE(otherDrag.entries.empty()) << name;
+
+        Press({250, 50});
+        Hold({250, 70});
+        Release({250, 75});
+        ASSERT_EQ(otherDrag.entries.size(), 3u) << name;
+        EXPECT_EQ(otherDrag.entries[0].kind, "Begin") << name;
+        EXPECT_EQ(otherDrag.entries[0].delta, (Vector2{0, 20})) << name;
+        EXPECT_EQ(otherDrag.entries[2].kind, "End") << name;
+    }
+}
+
 TEST_F(PointerEventsTest, EnterAndExitFollowTheHoveredAncestry) {
     Canvas& canvas = MakeCanvas();
     Image& panel = MakeImage("Panel", canvas, {0, 0, 400, 400});
