@@ -127,10 +127,9 @@ bool PersistentStore::Save(std::string_view action, std::optional<std::string_vi
 void PersistentStore::ReopenForWriting() {
     if (target_.empty()) return;
     storage::StoreOpener opener(target_);
-    const bool hadFile = database_ != nullptr;
     database_.reset();
     database_ = opener.OpenForWriting();
-    if (database_ == nullptr && hadFile) database_ = opener.OpenForReading();
+    if (database_ == nullptr) database_ = opener.OpenForReading();
     file_ = database_ != nullptr ? opener.File() : fs::path();
 }
 
