@@ -235,6 +235,41 @@ TEST_F(WiredDataTest, AButtonWiredInDataCallsItsTargetsWhenTapped) {
     ASSERT_TRUE(again) << ::testing::PrintToString(problems);
 }
 
+TEST_F(WiredDataTest, BrokenCallsInInterfaceDataAreRefusedWithTheirPlace) {
+    struct Case {
+        const char* name;
+        const char* component;  // the wired component, on the template's root
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"unknown operation",
+         R"({"type": "Button", "onClick": [{"target": {"object": "Log", "component": "Journal"},
+             "operation": "Explode"}]})",
+         "onClick[0].operation"},
+        {"argument that does not fit",
+         R"({"type": "Button", "onClick": [{"target": {"object": "Log", "component": "Journal"},
+             "operation": "Add", "argument": "String", "stringValue": "two"}]})",
+         "Journal.Add takes"},
+        {"no target",
+         R"({"type": "Button", "onClick": [{"operation": "Ping"}]})", "onClick[0].target"},
+        {"trigger call to an unknown operation",
+         R"({"type": "EventTrigger", "entries": [{"event": "PointerDown", "calls": [
+             {"object": {"object": "Log"}, "operation": "Vanish"}]}]})",
+         "entries[0].calls[0].operation"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = std::string("templates/") + c.name;
+        Put(path + ".template.json",
+            std::string(R"({"kind": "template", "root": {"name": "Menu", "components": [
+                {"type": "RectTransform"}, {"type": "Image"}, )") +
+                c.component + R"(], "children": [{"name": "Log", "components": [
+                {"type": "Journal"}]}]}})");
+        std::vector<std::string> problems;
+        EXPECT_EQ(Db().LoadTemplate(path, &problems), nullptr) << c.name;
+        EXPECT_THAT(::testing::PrintToString(problems), HasSubstr(c.problem)) << c.name;
+    }
+}
+
 TEST_F(WiredDataTest, ACloneCallsItsOwnObjectsAndKeepsNoCodeListeners) {
     Put("templates/Menu.template.json", kMenu);
     SceneObject& original = Instantiate(GetWorld(), *Db().LoadTemplate("templates/Menu"));
