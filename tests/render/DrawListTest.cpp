@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.hpp"
+#include "engine/render/BuiltinAssets.hpp"
 #include "engine/render/DrawList.hpp"
 #include "engine/render/Font.hpp"
 #include "engine/render/Texture.hpp"
@@ -37,13 +38,14 @@ TEST(DrawListTest, RectsAreClippedWithTheirTextureCoordinates) {
 TEST(DrawListTest, CommandsSplitOnlyWhereTheTextureChanges) {
     DrawList list;
     list.AddRect({0, 0, 1, 1}, Color::Red());
-    list.AddRect({0, 0, 1, 1}, Color::Red(), &BuiltinTextures::White());  // same as none
+    list.AddRect({0, 0, 1, 1}, Color::Red());
     list.AddCircle({5, 5}, 2, Color::Blue());
     list.AddCircle({9, 5}, 2, Color::Blue());
     list.AddRect({0, 0, 1, 1}, Color::Red());
     ASSERT_EQ(list.Commands().size(), 3u);
     EXPECT_EQ(list.Commands()[0].indexCount, 12u);
-    EXPECT_EQ(list.Commands()[1].texture, &BuiltinTextures::Circle());
+    EXPECT_EQ(list.Commands()[1].sprite, BuiltinSprite::Circle);
+    EXPECT_EQ(list.Commands()[1].texture, nullptr);
     EXPECT_EQ(list.Commands()[1].indexCount, 12u);
     EXPECT_EQ(list.Commands()[2].firstIndex, 24u);
     EXPECT_EQ(list.Indices().size(), 30u);
@@ -93,7 +95,8 @@ TEST(FontTest, DecodesUtf8AndReplacesMalformedBytes) {
 }
 
 TEST(FontTest, TextAdvancesByItsMeasuredWidthAndScalesWithSize) {
-    const Font& font = Font::Default();
+    BuiltinAssets builtins;
+    const Font& font = builtins.DefaultFont();
     ASSERT_TRUE(font.IsLoaded()) << "DejaVu Sans is missing";
     const float small = font.MeasureWidth("Whirlrun", 20);
     EXPECT_GT(small, 40);

@@ -99,6 +99,47 @@ TEST_F(ParticleSystemTest, MaxParticlesCapsEmission) {
     EXPECT_EQ(ps.ParticleCount(), 50);
 }
 
+// Counts and rates far beyond the cap cost no more than filling up to it (a burst of
+// INT_MAX used to loop INT_MAX times every cycle), and nothing out of range reaches an
+// integer conversion.
+TEST_F(ParticleSystemTest, HugeCountsAndRatesStopAtTheCap) {
+    struct Case {
+        const char* what;
+        float rate;
+        int burst;
+        int emit;
+        int expected;
+    } cases[] = {
+        {"burst of INT_MAX", 0, 2147483647, 0, 100},
+        {"rate 3e38", 3e38f, 0, 0, 100},
+        {"infinite rate", INFINITY, 0, 0, 0},
+        {"NaN rate", NAN, 0, 0, 0},
+        {"Emit(INT_MAX)", 0, 0, 2147483647, 100},
+        {"negative Emit", 0, 0, -5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetWorld();
+        ParticleSystem& ps = MakeSystem(c.rate);
+        ps.maxParticles = 100;
+        if (c.burst) ps.bursts = {{0.0f, c.burst}};
+        StepFrames(2);
+        ps.Emit(c.emit);
+        EXPECT_EQ(ps.ParticleCount(), c.expected);
+    }
+}
+
+// What the cap turned away is dropped, not owed: the system does not burst later.
+TEST_F(ParticleSystemTest, EmissionRefusedAtTheCapIsNotCarriedOver) {
+    ParticleSystem& ps = MakeSystem(1000);
+    ps.maxParticles = 50;
+    StepSeconds(1);
+    ps.emissionRate = 0;
+    ps.Clear();
+    StepFrames(1);
+    EXPECT_EQ(ps.ParticleCount(), 0);
+}
+
 TEST_F(ParticleSystemTest, PlayOnCreateOffWaitsForPlay) {
     ParticleSystem& ps = MakeSystem(10);
     ps.playOnCreate = false;  // set after adding: still obeyed

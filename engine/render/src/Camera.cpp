@@ -10,16 +10,17 @@
 namespace engine {
 
 void Camera::Describe(TypeBuilder<Camera>& t) {
-    t.Field("fieldOfView", &Camera::fieldOfView, "vertical, degrees");
-    t.Field("nearClip", &Camera::nearClip, "metres");
-    t.Field("farClip", &Camera::farClip, "metres");
+    t.Field("fieldOfView", &Camera::fieldOfView, "vertical, degrees").Range(0.01, 179);
+    t.Field("nearClip", &Camera::nearClip, "metres").Positive(1e6);
+    t.Field("farClip", &Camera::farClip, "metres").Positive(1e7);
     t.Field("orthographic", &Camera::orthographic);
-    t.Field("orthographicSize", &Camera::orthographicSize, "half the view height, metres");
+    t.Field("orthographicSize", &Camera::orthographicSize, "half the view height, metres")
+        .Positive(1e6);
     t.Field("clear", &Camera::clear);
     t.Field("backgroundColor", &Camera::backgroundColor);
     t.Field("depth", &Camera::depth, "cameras render in increasing depth");
     t.Field("targetTexture", &Camera::targetTexture);
-    t.Field("depthTextures", &Camera::depthTextures);
+    t.Field("depthTextures", &Camera::depthTextures, "Depth, DepthNormals, MotionVectors");
     t.Field("cullingMask", &Camera::cullingMask, "bit n draws layer n");
 }
 

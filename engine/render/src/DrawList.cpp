@@ -42,18 +42,22 @@ Vector3 DrawList::Apply(float x, float y) const {
     return hasTransform_ ? transform_.MultiplyPoint3x4({x, y, 0}) : Vector3{x, y, 0};
 }
 
-uint32_t DrawList::Reserve(const Texture* texture, uint32_t vertexCount, uint32_t indexCount) {
-    // A white texture and no texture draw the same, so they share commands.
-    if (texture == &BuiltinTextures::White()) texture = nullptr;
-    if (commands_.empty() || commands_.back().texture != texture)
-        commands_.push_back({texture, static_cast<uint32_t>(indices_.size()), 0});
+uint32_t DrawList::Reserve(const Texture* texture, BuiltinSprite sprite, uint32_t vertexCount,
+                           uint32_t indexCount) {
+    // A white sprite and no texture draw the same, so they share commands.
+    if (sprite == BuiltinSprite::White) sprite = BuiltinSprite::None;
+    if (sprite != BuiltinSprite::None) texture = nullptr;
+    if (commands_.empty() || commands_.back().texture != texture ||
+        commands_.back().sprite != sprite)
+        commands_.push_back({texture, sprite, static_cast<uint32_t>(indices_.size()), 0});
     commands_.back().indexCount += indexCount;
     const uint32_t base = static_cast<uint32_t>(vertices_.size());
     vertices_.reserve(vertices_.size() + vertexCount);
     return base;
 }
 
-void DrawList::AddClippedQuad(Rect rect, Rect uv, Color32 color, const Texture* texture) {
+void DrawList::AddClippedQuad(Rect rect, Rect uv, Color32 color, const Texture* texture,
+                              BuiltinSprite sprite) {
     if (const Rect* clip = CurrentClip()) {
         const Rect inside = Rect::Intersection(rect, *clip);
         if (inside.IsEmpty()) return;
@@ -66,7 +70,7 @@ void DrawList::AddClippedQuad(Rect rect, Rect uv, Color32 color, const Texture* 
     } else if (rect.IsEmpty()) {
         return;
     }
-    const uint32_t base = Reserve(texture, 4, 6);
+    const uint32_t base = Reserve(texture, sprite, 4, 6);
     const Vector2 lo = rect.Min(), hi = rect.Max();
     vertices_.push_back({Apply(lo.x, lo.y), {uv.x, uv.y}, color});
     vertices_.push_back({Apply(lo.x, hi.y), {uv.x, uv.y + uv.height}, color});
@@ -111,7 +115,7 @@ void DrawList::AddQuad2D(const Vector2 (&corners)[4], const Vector2 (&uvs)[4], C
     }
     if (polygon.size() < 3) return;
     const uint32_t n = static_cast<uint32_t>(polygon.size());
-    const uint32_t base = Reserve(texture, n, (n - 2) * 3);
+    const uint32_t base = Reserve(texture, BuiltinSprite::None, n, (n - 2) * 3);
     const Color32 c = Color32::FromColor(color);
     for (const ClipVertex& v : polygon)
         vertices_.push_back({Apply(v.position.x, v.position.y), v.uv, c});
@@ -129,9 +133,7 @@ void DrawList::AddRoundedRect(const Rect& rect, float radius, Color color) {
         AddRect(rect, color);
         return;
     }
-    const Texture2D& sprite = BuiltinTextures::RoundedRect();
-    const float corner = static_cast<float>(BuiltinTextures::RoundedRectRadius()) /
-                         static_cast<float>(sprite.Width());
+    const float corner = static_cast<float>(kRoundedSpriteRadius) / 64.0f;
     const float xs[4] = {rect.x, rect.x + radius, rect.x + rect.width - radius,
                          rect.x + rect.width};
     const float ys[4] = {rect.y, rect.y + radius, rect.y + rect.height - radius,
@@ -141,14 +143,15 @@ void DrawList::AddRoundedRect(const Rect& rect, float radius, Color color) {
     for (int j = 0; j < 3; ++j) {
         for (int i = 0; i < 3; ++i) {
             AddClippedQuad({xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]},
-                           {us[i], us[j], us[i + 1] - us[i], us[j + 1] - us[j]}, c, &sprite);
+                           {us[i], us[j], us[i + 1] - us[i], us[j + 1] - us[j]}, c, nullptr,
+                           BuiltinSprite::RoundedRect);
         }
     }
 }
 
 void DrawList::AddCircle(Vector2 center, float radius, Color color) {
-    AddRect({center.x - radius, center.y - radius, radius * 2, radius * 2}, color,
-            &BuiltinTextures::Circle());
+    AddClippedQuad({center.x - radius, center.y - radius, radius * 2, radius * 2}, {0, 0, 1, 1},
+                   Color32::FromColor(color), nullptr, BuiltinSprite::Circle);
 }
 
 float DrawList::AddText(const Font& font, std::string_view utf8, Vector2 origin, float pixelSize,
@@ -176,7 +179,7 @@ float DrawList::AddText(const Font& font, std::string_view utf8, Vector2 origin,
 
 void DrawList::AddQuad(const Vector3 (&corners)[4], Color color, const Texture* texture,
                        const Rect& uv) {
-    const uint32_t base = Reserve(texture, 4, 6);
+    const uint32_t base = Reserve(texture, BuiltinSprite::None, 4, 6);
     const Color32 c = Color32::FromColor(color);
     vertices_.push_back({corners[0], {uv.x, uv.y}, c});
     vertices_.push_back({corners[1], {uv.x, uv.y + uv.height}, c});
@@ -194,7 +197,8 @@ void DrawList::AddBillboard(const Vector3& center, Vector2 size, Color color,
 
 void DrawList::AddTriangles(std::span<const DrawVertex> vertices, std::span<const uint32_t> indices,
                             const Texture* texture) {
-    const uint32_t base = Reserve(texture, static_cast<uint32_t>(vertices.size()),
+    const uint32_t base = Reserve(texture, BuiltinSprite::None,
+                                  static_cast<uint32_t>(vertices.size()),
                                   static_cast<uint32_t>(indices.size()));
     vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
     for (uint32_t i : indices) indices_.push_back(base + i);

@@ -58,7 +58,7 @@ void RenderModule::FrameBuilder::Build(RenderModule& module,
         return a->depth < b->depth;
     });
 
-    PrepareRenderers(registry);
+    PrepareRenderers(registry, module.Builtins().DefaultMaterial());
     ChooseLight(registry);
     const Camera* shadowCamera = Camera::Main(module.GetWorld());
     if (!shadowCamera) {
@@ -91,12 +91,12 @@ void RenderModule::FrameBuilder::Build(RenderModule& module,
     }
 }
 
-void RenderModule::FrameBuilder::PrepareRenderers(const RenderRegistry& registry) {
+void RenderModule::FrameBuilder::PrepareRenderers(const RenderRegistry& registry,
+                                                   const Material& fallback) {
     prepared_.clear();
     prepared_.reserve(registry.meshRenderers.size());
-    const Material& fallback = Material::Default();
     for (const MeshRenderer* r : registry.meshRenderers) {
-        const Mesh* mesh = r->mesh.Get();
+        const Mesh* mesh = r->DrawnMesh();
         if (!mesh || mesh->Triangles().empty()) continue;
         const Material* material = r->material.Get();
         if (!material) material = &fallback;
@@ -115,8 +115,9 @@ void RenderModule::FrameBuilder::PrepareRenderers(const RenderRegistry& registry
         p.center = m.MultiplyPoint3x4(b.center);
         p.radius = b.extents.Length() * std::sqrt(scale2);
         p.layerBit = LayerBit(r->Owner());
-        p.receiveShadows = r->receiveShadows;
-        p.castShadows = r->castShadows && material->blend != BlendMode::Additive;
+        p.receiveShadows = r->receiveShadows && material->receiveShadows;
+        p.castShadows =
+            r->castShadows && material->castShadows && material->blend != BlendMode::Additive;
         p.key = (static_cast<uint64_t>(material->Id().slot) << 32) |
                 (static_cast<uint64_t>(mesh->Id().slot) << 1) | (p.receiveShadows ? 1u : 0u);
         prepared_.push_back(p);

@@ -39,7 +39,7 @@ private:
         uint32_t index;
     };
 
-    void PrepareRenderers(const RenderRegistry& registry);
+    void PrepareRenderers(const RenderRegistry& registry, const Material& fallback);
     void ChooseLight(const RenderRegistry& registry);
     void FitShadow(const Camera* shadowCamera, const RenderEnvironment& environment);
     void BuildView(ViewPacket& view, const Camera& camera);

@@ -6,10 +6,10 @@ namespace engine {
 
 void Light::Describe(TypeBuilder<Light>& t) {
     t.Field("color", &Light::color);
-    t.Field("intensity", &Light::intensity);
+    t.Field("intensity", &Light::intensity).Range(0, 1000);
     t.Field("shadows", &Light::shadows);
-    t.Field("shadowStrength", &Light::shadowStrength, "0 none, 1 black");
-    t.Field("shadowBias", &Light::shadowBias, "shadow-map texels");
+    t.Field("shadowStrength", &Light::shadowStrength, "0 none, 1 black").Range(0, 1);
+    t.Field("shadowBias", &Light::shadowBias, "shadow-map texels").Range(0, 1000);
 }
 
 void Light::OnEnabled() {

@@ -12,8 +12,8 @@ void LineRenderer::Describe(TypeBuilder<LineRenderer>& t) {
     t.Field("positions", &LineRenderer::positions_);
     t.Field("useWorldSpace", &LineRenderer::useWorldSpace);
     t.Field("loop", &LineRenderer::loop);
-    t.Field("startWidth", &LineRenderer::startWidth, "metres");
-    t.Field("endWidth", &LineRenderer::endWidth, "metres");
+    t.Field("startWidth", &LineRenderer::startWidth, "metres").Range(0, 10000);
+    t.Field("endWidth", &LineRenderer::endWidth, "metres").Range(0, 10000);
     t.Field("color", &LineRenderer::color);
 }
 

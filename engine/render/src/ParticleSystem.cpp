@@ -10,23 +10,25 @@
 namespace engine {
 
 void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
+    // Bounds keep a typing slip in data from hanging or flooding the game.
     t.Field("playOnCreate", &ParticleSystem::playOnCreate);
     t.Field("looping", &ParticleSystem::looping);
-    t.Field("duration", &ParticleSystem::duration, "seconds per cycle");
-    t.Field("emissionRate", &ParticleSystem::emissionRate, "particles per second");
+    t.Field("duration", &ParticleSystem::duration, "seconds per cycle").Positive(3600);
+    t.Field("emissionRate", &ParticleSystem::emissionRate, "particles per second")
+        .Range(0, kMaxParticleCount);
     t.Field("bursts", &ParticleSystem::bursts);
-    t.Field("maxParticles", &ParticleSystem::maxParticles);
+    t.Field("maxParticles", &ParticleSystem::maxParticles).Range(0, kMaxParticleCount);
     t.Field("seed", &ParticleSystem::seed, "0: drawn from the world's generator");
-    t.Field("startLifetime", &ParticleSystem::startLifetime, "seconds");
-    t.Field("startSpeed", &ParticleSystem::startSpeed, "metres per second");
-    t.Field("startSize", &ParticleSystem::startSize, "metres");
-    t.Field("endSizeScale", &ParticleSystem::endSizeScale);
+    t.Field("startLifetime", &ParticleSystem::startLifetime, "seconds").Positive(3600);
+    t.Field("startSpeed", &ParticleSystem::startSpeed, "metres per second").Range(-10000, 10000);
+    t.Field("startSize", &ParticleSystem::startSize, "metres").Range(0, 10000);
+    t.Field("endSizeScale", &ParticleSystem::endSizeScale).Range(0, 10000);
     t.Field("startColor", &ParticleSystem::startColor);
     t.Field("colorOverLifetime", &ParticleSystem::colorOverLifetime);
-    t.Field("gravityScale", &ParticleSystem::gravityScale);
+    t.Field("gravityScale", &ParticleSystem::gravityScale).Range(-1000, 1000);
     t.Field("shape", &ParticleSystem::shape);
-    t.Field("radius", &ParticleSystem::radius, "metres");
-    t.Field("coneAngle", &ParticleSystem::coneAngle, "degrees");
+    t.Field("radius", &ParticleSystem::radius, "metres").Range(0, 10000);
+    t.Field("coneAngle", &ParticleSystem::coneAngle, "degrees").Range(0, 90);
     t.Field("simulationSpace", &ParticleSystem::simulationSpace);
     t.Field("additive", &ParticleSystem::additive);
     t.Operation("Play", &ParticleSystem::Play);
@@ -78,8 +80,14 @@ void ParticleSystem::Clear() {
     particles_.clear();
 }
 
+int ParticleSystem::Room() const {
+    return std::max(0, maxParticles - ParticleCount());
+}
+
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count; ++i) EmitOne();
+    // Only as many as fit: a huge count must cost no more than filling up.
+    const int n = std::min(std::max(count, 0), Room());
+    for (int i = 0; i < n; ++i) EmitOne();
 }
 
 Vector3 ParticleSystem::WorldPosition(const Particle& p) const {
@@ -115,17 +123,20 @@ void ParticleSystem::Simulate(float seconds) {
     }
     if (!playing_) return;
 
-    rateCarry_ += static_cast<double>(std::max(emissionRate, 0.0f)) * seconds;
+    const double rate = std::isfinite(emissionRate) ? std::max(emissionRate, 0.0f) : 0.0;
+    rateCarry_ += rate * static_cast<double>(seconds);
     // The small allowance keeps 60 frames of rate/60 from summing to 9.9999 particles.
-    const int fromRate = static_cast<int>(std::floor(rateCarry_ + 1e-6));
-    rateCarry_ = std::max(0.0, rateCarry_ - fromRate);
-    Emit(fromRate);
+    const double due = std::floor(rateCarry_ + 1e-6);
+    // Particles beyond the cap are dropped, not owed: a full system does not burst later.
+    rateCarry_ = std::max(0.0, rateCarry_ - due);
+    Emit(static_cast<int>(std::min(due, static_cast<double>(Room()))));
     EmitOverInterval(cycleTime_, cycleTime_ + seconds);
 }
 
 // Bursts due in [from, to) of cycle time, wrapping into new cycles when looping.
 void ParticleSystem::EmitOverInterval(double from, double to) {
-    const double cycle = std::max(static_cast<double>(duration), 1e-3);
+    const double cycle =
+        std::isfinite(duration) ? std::max(static_cast<double>(duration), 1e-3) : 3600.0;
     for (int wraps = 0; wraps < 1000; ++wraps) {
         const double end = std::min(to, cycle);
         for (const ParticleBurst& b : bursts)

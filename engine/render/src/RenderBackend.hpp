@@ -102,7 +102,8 @@ public:
 };
 
 /// The GL forward renderer on the current context; null (reason logged) when it cannot
-/// run there.
-std::unique_ptr<RenderBackend> CreateGlBackend(const GpuRendererOptions& options);
+/// run there. It draws the built-ins of `builtins`, which must outlive it.
+std::unique_ptr<RenderBackend> CreateGlBackend(const GpuRendererOptions& options,
+                                               BuiltinAssets& builtins);
 
 }  // namespace engine

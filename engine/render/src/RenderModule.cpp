@@ -13,6 +13,7 @@ namespace engine {
 
 RenderModule::RenderModule(World& world)
     : world_(&world),
+      builtins_(std::make_unique<BuiltinAssets>()),
       registry_(std::make_unique<RenderRegistry>()),
       backend_(std::make_unique<NullBackend>()),
       builder_(std::make_unique<FrameBuilder>()) {}
@@ -29,7 +30,7 @@ RenderModule* RenderModule::Find(const World& world) {
 }
 
 bool RenderModule::UseOpenGL(const GpuRendererOptions& options) {
-    std::unique_ptr<RenderBackend> gl = CreateGlBackend(options);
+    std::unique_ptr<RenderBackend> gl = CreateGlBackend(options, *builtins_);
     if (!gl) return false;
     backend_ = std::move(gl);
     return true;

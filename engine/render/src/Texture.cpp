@@ -66,9 +66,9 @@ bool Texture2D::SetPixels(std::vector<Color32> pixels) {
 
 namespace {
 
-Texture2D& Generate(int size, const std::function<float(float x, float y)>& coverage,
-                    const char* name) {
-    auto* texture = new Texture2D(size, size);  // kept for the whole run
+std::unique_ptr<Texture2D> Generate(int size, const std::function<float(float x, float y)>& coverage,
+                                    const char* name) {
+    auto texture = std::make_unique<Texture2D>(size, size);
     texture->SetIdentity(std::string("builtin/") + name, name);
     std::vector<Color32> pixels(static_cast<size_t>(size * size));
     for (int y = 0; y < size; ++y) {
@@ -80,60 +80,56 @@ Texture2D& Generate(int size, const std::function<float(float x, float y)>& cove
         }
     }
     texture->SetPixels(std::move(pixels));
-    return *texture;
+    return texture;
 }
 
 }  // namespace
 
-Texture2D& BuiltinTextures::White() {
-    static Texture2D& texture = Generate(
-        4, [](float, float) { return 1.0f; }, "White");
-    return texture;
-}
-
-Texture2D& BuiltinTextures::Circle() {
-    static Texture2D& texture = Generate(
-        64,
-        [](float x, float y) {
-            const float d = std::hypot(x - 32.0f, y - 32.0f);
-            return 31.5f - d + 0.5f;  // one texel of anti-aliasing at the rim
-        },
-        "Circle");
-    return texture;
-}
-
-Texture2D& BuiltinTextures::RoundedRect() {
-    static Texture2D& texture = Generate(
-        64,
-        [](float x, float y) {
-            const float r = static_cast<float>(RoundedRectRadius());
-            // Distance outside the inner square whose corners are the arc centres.
-            const float dx = std::max(std::abs(x - 32.0f) - (32.0f - r), 0.0f);
-            const float dy = std::max(std::abs(y - 32.0f) - (32.0f - r), 0.0f);
-            return r - std::hypot(dx, dy) + 0.5f;
-        },
-        "RoundedRect");
-    return texture;
-}
-
-Texture2D& BuiltinTextures::SoftDot() {
-    static Texture2D& texture = Generate(
-        64,
-        [](float x, float y) {
-            const float d = std::hypot(x - 32.0f, y - 32.0f) / 32.0f;
-            const float edge = Mathf::Clamp01(1.0f - d);
-            return edge * edge * (3.0f - 2.0f * edge);
-        },
-        "SoftDot");
-    return texture;
+std::unique_ptr<Texture2D> MakeBuiltinSprite(BuiltinSprite sprite) {
+    switch (sprite) {
+        case BuiltinSprite::None:
+            return nullptr;
+        case BuiltinSprite::White:
+            return Generate(4, [](float, float) { return 1.0f; }, "White");
+        case BuiltinSprite::Circle:
+            return Generate(
+                64,
+                [](float x, float y) {
+                    const float d = std::hypot(x - 32.0f, y - 32.0f);
+                    return 31.5f - d + 0.5f;  // one texel of anti-aliasing at the rim
+                },
+                "Circle");
+        case BuiltinSprite::RoundedRect:
+            return Generate(
+                64,
+                [](float x, float y) {
+                    const float r = static_cast<float>(kRoundedSpriteRadius);
+                    // Distance outside the inner square whose corners are the arc centres.
+                    const float dx = std::max(std::abs(x - 32.0f) - (32.0f - r), 0.0f);
+                    const float dy = std::max(std::abs(y - 32.0f) - (32.0f - r), 0.0f);
+                    return r - std::hypot(dx, dy) + 0.5f;
+                },
+                "RoundedRect");
+        case BuiltinSprite::SoftDot:
+            return Generate(
+                64,
+                [](float x, float y) {
+                    const float d = std::hypot(x - 32.0f, y - 32.0f) / 32.0f;
+                    const float edge = Mathf::Clamp01(1.0f - d);
+                    return edge * edge * (3.0f - 2.0f * edge);
+                },
+                "SoftDot");
+    }
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------
 
 void RenderTexture::Describe(TypeBuilder<RenderTexture>& t) {
-    t.Field("width", &RenderTexture::width_);
-    t.Field("height", &RenderTexture::height_);
-    t.Field("depthBits", &RenderTexture::depthBits_, "0, 16 or 24");
+    // Bounded so that a typing slip in data cannot ask for gigabytes of video memory.
+    t.Field("width", &RenderTexture::width_, "pixels").Range(1, 8192);
+    t.Field("height", &RenderTexture::height_, "pixels").Range(1, 8192);
+    t.Field("depthBits", &RenderTexture::depthBits_, "0, 16 or 24").Range(0, 24);
 }
 
 RenderTexture::RenderTexture(int width, int height, int depthBits)
@@ -160,8 +156,8 @@ void RenderTexture::OnEnabled() {
 }
 
 void RenderTexture::Normalise() {
-    width_ = std::max(1, width_);
-    height_ = std::max(1, height_);
+    width_ = std::clamp(width_, 1, 8192);
+    height_ = std::clamp(height_, 1, 8192);
     if (depthBits_ != 0 && depthBits_ != 16) depthBits_ = 24;
 }
 

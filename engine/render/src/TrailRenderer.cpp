@@ -8,11 +8,12 @@ namespace engine {
 
 void TrailRenderer::Describe(TypeBuilder<TrailRenderer>& t) {
     t.Field("emitting", &TrailRenderer::emitting);
-    t.Field("time", &TrailRenderer::time, "seconds a point lives");
-    t.Field("startWidth", &TrailRenderer::startWidth, "metres");
-    t.Field("endWidth", &TrailRenderer::endWidth, "metres");
+    t.Field("time", &TrailRenderer::time, "seconds a point lives").Positive(3600);
+    t.Field("startWidth", &TrailRenderer::startWidth, "metres").Range(0, 10000);
+    t.Field("endWidth", &TrailRenderer::endWidth, "metres").Range(0, 10000);
     t.Field("color", &TrailRenderer::color);
-    t.Field("minVertexDistance", &TrailRenderer::minVertexDistance, "metres");
+    t.Field("minVertexDistance", &TrailRenderer::minVertexDistance, "metres")
+        .Range(0, 10000);
     t.Operation("Clear", &TrailRenderer::Clear);
 }
 

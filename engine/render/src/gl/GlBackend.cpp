@@ -66,6 +66,7 @@ constexpr GLuint kInstanceLocation = 4;
 
 class GlBackend final : public RenderBackend {
 public:
+    explicit GlBackend(BuiltinAssets& builtins) : builtins_(builtins) {}
     ~GlBackend() override;
     bool Initialize(const GpuRendererOptions& options);
 
@@ -95,6 +96,8 @@ private:
     void Sweep();
     void CheckErrors(const char* where);
 
+    // Owned by the render module, which destroys this back end first.
+    BuiltinAssets& builtins_;
     GpuRendererOptions options_;
     bool desktop_ = true;
     GLuint lit_ = 0, depth_ = 0, sky_ = 0, particle_ = 0, sprite_ = 0;
@@ -470,7 +473,7 @@ MeshEntry* GlBackend::MeshFor(const Mesh& mesh) {
 }
 
 GLuint GlBackend::TextureFor(const Texture* texture) {
-    if (!texture) texture = &BuiltinTextures::White();
+    if (!texture) texture = builtins_.Sprite(BuiltinSprite::White);
     if (const auto* target = dynamic_cast<const RenderTexture*>(texture))
         return TargetFor(*target)->color;
     const auto* image = dynamic_cast<const Texture2D*>(texture);
@@ -744,7 +747,7 @@ void GlBackend::DrawParticles(const ViewPacket& view, RenderStats& stats) {
     glUniformMatrix4fv(particleViewProjection_, 1, GL_FALSE, view.viewProjection.m);
     glUniform3f(particleRight_, view.right.x, view.right.y, view.right.z);
     glUniform3f(particleUp_, view.up.x, view.up.y, view.up.z);
-    glBindTexture(GL_TEXTURE_2D, TextureFor(&BuiltinTextures::SoftDot()));
+    glBindTexture(GL_TEXTURE_2D, TextureFor(builtins_.Sprite(BuiltinSprite::SoftDot)));
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
     for (const ParticleBatch& b : view.particles) {
@@ -780,7 +783,9 @@ void GlBackend::DrawList(const engine::DrawList& list, const Matrix4x4& matrix,
                  list.Indices().data(), GL_STREAM_DRAW);
     for (const DrawCommand& c : list.Commands()) {
         if (c.indexCount == 0) continue;
-        glBindTexture(GL_TEXTURE_2D, TextureFor(c.texture));
+        glBindTexture(GL_TEXTURE_2D,
+                      TextureFor(c.sprite != BuiltinSprite::None ? builtins_.Sprite(c.sprite)
+                                                                 : c.texture));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
                        Offset(c.firstIndex * sizeof(uint32_t)));
         ++stats.drawCalls;
@@ -830,8 +835,9 @@ bool GlBackend::ReadTexture(const RenderTexture& texture, Bitmap& out) {
 
 }  // namespace gl
 
-std::unique_ptr<RenderBackend> CreateGlBackend(const GpuRendererOptions& options) {
-    auto backend = std::make_unique<gl::GlBackend>();
+std::unique_ptr<RenderBackend> CreateGlBackend(const GpuRendererOptions& options,
+                                               BuiltinAssets& builtins) {
+    auto backend = std::make_unique<gl::GlBackend>(builtins);
     if (!backend->Initialize(options)) return nullptr;
     return backend;
 }

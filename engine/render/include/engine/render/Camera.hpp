@@ -25,8 +25,22 @@ enum class CameraClear {
     Nothing,
 };
 
-/// Extra per-camera depth outputs that effects and tools may ask for.
-enum class DepthTextureFlags { None = 0, Depth = 1, DepthNormals = 2, DepthAndNormals = 3 };
+/// Extra per-camera outputs that effects and tools may ask for, as bits. In data: a name,
+/// a list of names (["Depth", "DepthNormals"]) or the number of the bits.
+enum class DepthTextureFlags {
+    None = 0,
+    Depth = 1,
+    DepthNormals = 2,
+    DepthAndNormals = 3,  ///< the two above together
+    MotionVectors = 4,
+};
+constexpr DepthTextureFlags operator|(DepthTextureFlags a, DepthTextureFlags b) {
+    return static_cast<DepthTextureFlags>(static_cast<int>(a) | static_cast<int>(b));
+}
+/// True when every bit of `wanted` is set in `flags`.
+constexpr bool HasFlags(DepthTextureFlags flags, DepthTextureFlags wanted) {
+    return (static_cast<int>(flags) & static_cast<int>(wanted)) == static_cast<int>(wanted);
+}
 
 class Camera final : public Component {
     WHIRL_TYPE(Camera, Component)
@@ -91,7 +105,8 @@ private:
 WHIRL_ENUM(engine::CameraClear, {"Sky", engine::CameraClear::Sky},
            {"SolidColor", engine::CameraClear::SolidColor},
            {"DepthOnly", engine::CameraClear::DepthOnly}, {"Nothing", engine::CameraClear::Nothing})
-WHIRL_ENUM(engine::DepthTextureFlags, {"None", engine::DepthTextureFlags::None},
-           {"Depth", engine::DepthTextureFlags::Depth},
-           {"DepthNormals", engine::DepthTextureFlags::DepthNormals},
-           {"DepthAndNormals", engine::DepthTextureFlags::DepthAndNormals})
+WHIRL_FLAGS(engine::DepthTextureFlags, {"None", engine::DepthTextureFlags::None},
+            {"Depth", engine::DepthTextureFlags::Depth},
+            {"DepthNormals", engine::DepthTextureFlags::DepthNormals},
+            {"DepthAndNormals", engine::DepthTextureFlags::DepthAndNormals},
+            {"MotionVectors", engine::DepthTextureFlags::MotionVectors})

@@ -19,11 +19,11 @@
 #include "engine/math/Vector2.hpp"
 #include "engine/math/Vector3.hpp"
 #include "engine/render/Rect.hpp"
+#include "engine/render/Texture.hpp"
 
 namespace engine {
 
 class Font;
-class Texture;
 
 struct DrawVertex {
     Vector3 position;
@@ -33,7 +33,9 @@ struct DrawVertex {
 
 /// Consecutive indices drawn with one texture.
 struct DrawCommand {
-    const Texture* texture = nullptr;  ///< null: plain white
+    const Texture* texture = nullptr;  ///< null: plain white (or `sprite`)
+    /// A built-in sprite drawn instead of `texture` (the renderer owns those).
+    BuiltinSprite sprite = BuiltinSprite::None;
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
 };
@@ -89,12 +91,14 @@ public:
     const std::vector<DrawCommand>& Commands() const { return commands_; }
 
 private:
-    void AddClippedQuad(Rect rect, Rect uv, Color32 color, const Texture* texture);
+    void AddClippedQuad(Rect rect, Rect uv, Color32 color, const Texture* texture,
+                        BuiltinSprite sprite = BuiltinSprite::None);
     struct ClipVertex {
         Vector2 position, uv;
     };
     std::vector<ClipVertex> clipA_, clipB_;
-    uint32_t Reserve(const Texture* texture, uint32_t vertexCount, uint32_t indexCount);
+    uint32_t Reserve(const Texture* texture, BuiltinSprite sprite, uint32_t vertexCount,
+                     uint32_t indexCount);
     Vector3 Apply(float x, float y) const;
 
     std::vector<DrawVertex> vertices_;

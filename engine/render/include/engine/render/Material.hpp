@@ -1,8 +1,10 @@
 #pragma once
 /// Material: how a mesh surface looks under the lit forward shader — a base colour
 /// (alpha used when transparent), an emission added on top of lighting, an optional
-/// texture multiplied in, and a blend mode. Materials are assets: the asset database
-/// owns loaded ones, code owns the ones it makes; renderers refer to them by Ref.
+/// texture multiplied in, a blend mode and whether it casts and receives shadows.
+/// Materials are assets (`*.asset.json` of type "Material"): the asset database owns
+/// loaded ones, code owns the ones it makes; renderers refer to them by Ref. The default
+/// material belongs to the world's BuiltinAssets.
 
 #include "engine/core/Asset.hpp"
 #include "engine/math/Color.hpp"
@@ -26,9 +28,6 @@ public:
     explicit Material(Color baseColor, BlendMode mode = BlendMode::Opaque)
         : color(baseColor), blend(mode) {}
 
-    /// A plain white opaque lit material, shared, for renderers that have none.
-    static Material& Default();
-
     Color color = Color::White();
     /// Added after lighting, so an emissive part stays bright in shadow.
     Color emission = Color::Black();
@@ -38,6 +37,10 @@ public:
     bool unlit = false;
     /// Also draw back faces (thin surfaces, quads seen from behind).
     bool doubleSided = false;
+    /// Both combine with the renderer's own flags: a shadow needs both to agree.
+    /// Additive surfaces never cast one.
+    bool castShadows = true;
+    bool receiveShadows = true;
 
     bool IsTransparent() const { return blend != BlendMode::Opaque; }
 };

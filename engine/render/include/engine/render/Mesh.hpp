@@ -1,8 +1,9 @@
 #pragma once
 /// Mesh: triangles with per-vertex positions, normals, texture coordinates, tangents and
-/// optional colours, in the object's local space (metres). Built-in primitives are owned
-/// by the engine and live for the whole run (Mesh::Primitive); meshes built by code are
-/// owned by whoever made them, and a renderer whose Ref has emptied draws nothing.
+/// optional colours, in the object's local space (metres). Built-in primitives belong to
+/// the world's BuiltinAssets (RenderModule::Builtins()) and live as long as the world;
+/// meshes built by code are owned by whoever made them, meshes loaded from data by the
+/// asset database, and a renderer whose Ref has emptied draws nothing.
 ///
 /// Front faces wind clockwise as seen from the side they face (the world is
 /// left-handed), which is what RecalculateNormals assumes.
@@ -17,10 +18,9 @@
 #include "engine/math/Vector2.hpp"
 #include "engine/math/Vector3.hpp"
 #include "engine/math/Vector4.hpp"
+#include "engine/render/PrimitiveShape.hpp"
 
 namespace engine {
-
-enum class PrimitiveType { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
 
 class Mesh final : public Asset {
     WHIRL_TYPE(Mesh, Asset)
@@ -29,14 +29,6 @@ public:
     static void Describe(TypeBuilder<Mesh>& t);
 
     Mesh() = default;
-
-    /// Shared built-in meshes: Cube 1 m on a side, Sphere 1 m across, Capsule and
-    /// Cylinder 1 m across and 2 m tall along y, Plane 10 x 10 m on xz facing +y, Quad
-    /// 1 x 1 m on xy facing -z (towards a camera that looks along +z). All centred on
-    /// the origin. Do not modify them.
-    static Mesh& Primitive(PrimitiveType type);
-    /// A built-in mesh by name ("Cube", "Sphere", ...), or null.
-    static Mesh* FindPrimitive(std::string_view name);
 
     // Vertex data. Setting positions clears nothing else; attribute lists that do not
     // match the vertex count are ignored by the renderer (and reported by IsValid).
@@ -95,8 +87,3 @@ private:
 };
 
 }  // namespace engine
-
-WHIRL_ENUM(engine::PrimitiveType, {"Cube", engine::PrimitiveType::Cube},
-           {"Sphere", engine::PrimitiveType::Sphere}, {"Capsule", engine::PrimitiveType::Capsule},
-           {"Cylinder", engine::PrimitiveType::Cylinder}, {"Plane", engine::PrimitiveType::Plane},
-           {"Quad", engine::PrimitiveType::Quad})

@@ -27,13 +27,16 @@ enum class SimulationSpace {
     World,  ///< particles stay where they were emitted
 };
 
+/// The most particles one system holds or emits at once, and the bound data gives rates.
+inline constexpr int kMaxParticleCount = 100000;
+
 struct ParticleBurst {
     WHIRL_RECORD(ParticleBurst)
     float time = 0;  ///< seconds into each cycle of `duration`
     int count = 10;
     static void Describe(TypeBuilder<ParticleBurst>& t) {
-        t.Field("time", &ParticleBurst::time);
-        t.Field("count", &ParticleBurst::count);
+        t.Field("time", &ParticleBurst::time, "seconds into each cycle").Range(0, 3600);
+        t.Field("count", &ParticleBurst::count).Range(0, kMaxParticleCount);
     }
 };
 
@@ -83,7 +86,8 @@ public:
     void Stop();
     /// Removes every live particle at once (emission state unchanged).
     void Clear();
-    /// Emits `count` particles now, playing or not (still capped by maxParticles).
+    /// Emits `count` particles now, playing or not; only as many as maxParticles leaves
+    /// room for (a negative count emits none).
     void Emit(int count);
 
     /// Emitting: played and neither stopped nor past the end of a non-looping cycle.
@@ -112,6 +116,7 @@ protected:
 
 private:
     friend class RenderRegistry;
+    int Room() const;
     void EmitOne();
     void EmitOverInterval(double from, double to);
     size_t registryIndex_ = 0;

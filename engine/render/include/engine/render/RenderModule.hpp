@@ -7,7 +7,7 @@
 /// a current OpenGL 3.3 core (or compatible) context, which the platform makes.
 ///
 /// One per world, owned by the world (World::AddModule); RenderModule::For makes it on
-/// first use. Install it before the first frame (the platform does): a module added
+/// first use. It owns the world's BuiltinAssets. Install it before the first frame (the platform does): a module added
 /// while the world is calling modules would disturb that loop.
 
 #include <functional>
@@ -20,6 +20,7 @@
 #include "engine/math/Vector2.hpp"
 #include "engine/math/Vector3.hpp"
 #include "engine/render/Bitmap.hpp"
+#include "engine/render/BuiltinAssets.hpp"
 #include "engine/render/DrawList.hpp"
 
 namespace engine {
@@ -130,6 +131,9 @@ public:
 
     World& GetWorld() const { return *world_; }
     RenderRegistry& Registry() { return *registry_; }
+    /// The world's built-in meshes, default material, sprites and fonts; they live as
+    /// long as this module, which the world destroys after its objects.
+    BuiltinAssets& Builtins() { return *builtins_; }
 
     void OnRender() override;
 
@@ -138,6 +142,8 @@ private:
     class FrameBuilder;
 
     World* world_;
+    // Before the back end: it draws the built-ins, so it must be gone before they are.
+    std::unique_ptr<BuiltinAssets> builtins_;
     std::unique_ptr<RenderRegistry> registry_;
     std::unique_ptr<RenderBackend> backend_;
     std::unique_ptr<FrameBuilder> builder_;

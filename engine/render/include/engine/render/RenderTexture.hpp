@@ -21,7 +21,7 @@ public:
     int Width() const override { return width_; }
     int Height() const override { return height_; }
     int DepthBits() const { return depthBits_; }
-    /// Sizes below 1 become 1.
+    /// Sizes are kept within 1..8192.
     void SetSize(int width, int height);
     void SetDepthBits(int depthBits);
 

@@ -6,6 +6,7 @@
 /// refers to them (a Ref to a gone texture draws as white). Sizes are in texels.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Asset.hpp"
@@ -77,20 +78,19 @@ private:
     std::vector<Color32> pixels_ = std::vector<Color32>(1);
 };
 
-/// Built-in textures, generated on first use and kept for the whole run.
-class BuiltinTextures {
-public:
-    /// 4x4 opaque white.
-    static Texture2D& White();
-    /// An anti-aliased white disc on transparent, 64x64.
-    static Texture2D& Circle();
-    /// A white rounded square on transparent, 64x64, corners of RoundedRectRadius()
-    /// texels: drawn nine-sliced so corners keep their shape at any size.
-    static Texture2D& RoundedRect();
-    static constexpr int RoundedRectRadius() { return 24; }
-    /// A soft round dot fading to transparent at its edge (particles), 64x64.
-    static Texture2D& SoftDot();
+/// The engine's generated sprites, all white with the shape in alpha. BuiltinAssets keeps
+/// one texture of each; DrawList names them by this kind so a list needs no textures.
+enum class BuiltinSprite {
+    None,
+    White,        ///< 4x4 opaque white
+    Circle,       ///< an anti-aliased disc on transparent, 64x64
+    RoundedRect,  ///< a rounded square, 64x64, corners of kRoundedSpriteRadius texels (nine-sliced)
+    SoftDot,      ///< a round dot fading to transparent at its edge (particles), 64x64
 };
+inline constexpr int kRoundedSpriteRadius = 24;
+
+/// A new texture holding the sprite's pixels, owned by the caller; null for None.
+std::unique_ptr<Texture2D> MakeBuiltinSprite(BuiltinSprite sprite);
 
 }  // namespace engine
 
