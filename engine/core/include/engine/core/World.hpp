@@ -7,7 +7,8 @@
 ///
 /// One call of Frame(delta) runs, in order:
 ///   1. time advances (delta clamped to 1/3 s, then multiplied by the time scale);
-///   2. fixed physics steps until physics time catches up with game time, each:
+///   2. fixed physics steps until physics time catches up with game time (at most
+///      MaximumPhysicsStepsPerFrame(); the rest is dropped), each:
 ///      pending OnStart, OnPhysicsStep, then every module's OnPhysicsStep
 ///      (push moved transforms, simulate, write poses back, contact hooks);
 ///   3. modules sample input (pointer, pointer-over-collider, interface events);
