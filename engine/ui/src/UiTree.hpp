@@ -55,6 +55,9 @@ private:
         state.toOutput = Affine2::From(canvas_.IsScreenSpace() ? canvasToOutput_ * geometry.toCanvas
                                                                : geometry.toCanvas);
         for (const auto& c : object.Components()) {
+            // A nested canvas switched off hides its part of the tree, as a root one does
+            // (the root canvas itself is enabled, or there would be no walk).
+            if (const Canvas* nested = As<Canvas>(*c); nested && !nested->IsEnabled()) return;
             if (const CanvasGroup* group = As<CanvasGroup>(*c)) group->ApplyTo(state.group);
             if (const RectMask* mask = As<RectMask>(*c); mask && mask->IsEnabled()) {
                 const UiRect bounds = MappedBounds(state.toOutput, geometry.rect);
@@ -65,16 +68,10 @@ private:
         visit(static_cast<const ElementState&>(state));
         for (int i = 0; i < object.ChildCount(); ++i) {
             SceneObject& child = object.Child(i);
-            if (!child.IsActiveInHierarchy() || HasDisabledCanvas(child)) continue;
+            if (!child.IsActiveInHierarchy()) continue;
             if (RectTransform* childRect = Find<RectTransform>(child))
                 Descend(*childRect, childRect->ResolveIn(geometry), state, visit);
         }
-    }
-
-    // A nested canvas switched off hides its part of the tree, as a root one does.
-    static bool HasDisabledCanvas(const SceneObject& object) {
-        const Canvas* nested = Find<Canvas>(object);
-        return nested && !nested->IsEnabled();
     }
 
     Canvas& canvas_;
