@@ -127,5 +127,21 @@ TEST_F(EventTriggerTest, ATriggerTakesOnlyTheEventsItHasEntriesFor) {
     EXPECT_THAT(spawner->calls, ElementsAre("Ping"));
 }
 
+TEST_F(EventTriggerTest, AReleaseEntryAloneStillTakesThePress) {
+    // The release goes to whoever took the press: a trigger bound to PointerUp only must
+    // take the press from a pressable parent, or its entry would never run.
+    Image& panel = MakeImage("Panel", *canvas, {200, 0, 400, 400});
+    std::vector<std::string> parentEvents;
+    panel.Owner().AddComponent<PointerRecorder>().log = &parentEvents;
+    Image& item = MakeImage("Item", panel, {0, 0, 100, 100});
+    EventTrigger& release = item.Owner().AddComponent<EventTrigger>();
+    release.AddCall(PointerEventKind::PointerUp, *spawner, "Ping");
+    Press({250, 50});
+    Hold({250, 60});
+    Release({400, 300});  // released elsewhere: still the press's release
+    EXPECT_THAT(spawner->calls, ElementsAre("Ping"));
+    EXPECT_THAT(parentEvents, ::testing::Not(::testing::Contains("Panel:Down")));
+}
+
 }  // namespace
 }  // namespace engine::testing

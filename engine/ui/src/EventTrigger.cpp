@@ -53,9 +53,12 @@ void EventTrigger::OnStart() {
 }
 
 bool EventTrigger::WantsPointerEvent(PointerEventKind kind) const {
-    // One handler interface takes all three drag events, so any of them claims the drag.
+    // One handler interface takes all three drag events, so any of them claims the drag;
+    // and the release goes to whoever took the press, so a release entry claims the press.
     for (const EventTriggerEntry& e : entries)
-        if (e.event == kind || (IsDragKind(kind) && IsDragKind(e.event))) return true;
+        if (e.event == kind || (IsDragKind(kind) && IsDragKind(e.event)) ||
+            (kind == PointerEventKind::PointerDown && e.event == PointerEventKind::PointerUp))
+            return true;
     return false;
 }
 
