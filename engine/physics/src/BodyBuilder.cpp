@@ -78,6 +78,7 @@ void PhysicsScene::BuildOwnObject(ColliderRecord& c) {
     c.object->setCollisionShape(c.shape.get());
     c.object->setWorldTransform(Pose(shape.center, shape.rotation));
     c.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK |
                                 (c.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
     c.object->setUserPointer(static_cast<CollisionOwner*>(&c));
     dynamics_->addCollisionObject(c.object.get(), static_cast<int>(c.layerBit),
@@ -175,7 +176,7 @@ void PhysicsScene::RebuildBody(BodyRecord& b) {
     ApplyBodySettings(b);
     b.rb->updateInertiaTensor();
     dynamics_->addRigidBody(b.rb.get(), static_cast<int>(group), static_cast<int>(mask));
-    if (b.kinematic)
+    if (b.kinematic || !component.CanSleep())
         b.rb->forceActivationState(DISABLE_DEACTIVATION);
     else
         b.rb->forceActivationState(ACTIVE_TAG);
@@ -195,7 +196,8 @@ void PhysicsScene::RebuildBody(BodyRecord& b) {
 void PhysicsScene::ApplyBodySettings(BodyRecord& b) {
     const RigidBody& component = *b.component;
     btRigidBody& rb = *b.rb;
-    int flags = rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    int flags = (rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT) |
+                btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (b.kinematic) {
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         if (!b.motion) b.motion = std::make_unique<TargetMotionState>();
@@ -210,6 +212,7 @@ void PhysicsScene::ApplyBodySettings(BodyRecord& b) {
     }
     rb.setCollisionFlags(flags);
     rb.setDamping(DampingOf(component.Drag()), DampingOf(component.AngularDrag()));
+    rb.setSleepingThresholds(component.SleepThreshold(), component.SleepAngularThreshold());
     rb.setLinearFactor(FactorsOf(component.Constraints(), kFreezePositionX));
     rb.setAngularFactor(FactorsOf(component.Constraints(), kFreezeRotationX));
     if (component.UsesGravity()) {

@@ -13,6 +13,8 @@ void Collider::Describe(TypeBuilder<Collider>& t) {
             "reports overlaps through trigger hooks and pushes nothing");
     t.Field("center", &Collider::center_,
             "offset of the shape from the object's origin, local metres");
+    t.Field("material", &Collider::material_,
+            "friction and bounce of the surface; empty: friction 0.5, no bounce, multiplied");
 }
 
 Collider::~Collider() {

@@ -51,6 +51,38 @@ bool PartsMayTouch(const btCollisionShape* s0, const btCollisionShape* s1) {
     return (a->layerBit & b->collideMask) && (b->layerBit & a->collideMask);
 }
 
+// A collider without a material rubs like Bullet's own default, multiplied.
+struct Surface {
+    float friction = 0.5f;
+    float restitution = 0.0f;
+    PhysicsCombine frictionCombine = PhysicsCombine::Multiply;
+    PhysicsCombine restitutionCombine = PhysicsCombine::Multiply;
+};
+
+Surface SurfaceOf(const ColliderRecord& c) {
+    const PhysicsMaterial* m = c.collider->Material();
+    if (!m) return {};
+    return {m->friction, m->restitution, m->frictionCombine, m->restitutionCombine};
+}
+
+// Friction and restitution of each contact point, from the two parts' own materials
+// (Bullet would take one value per body). Called for every point found in every step,
+// so edits to a material take effect at once; like the filter above it reads nothing but
+// the shapes' own tags.
+bool CombineSurfaces(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int,
+                     const btCollisionObjectWrapper* w1, int, int) {
+    const ColliderRecord* a = ShapeOwner(*w0->getCollisionShape());
+    const ColliderRecord* b = ShapeOwner(*w1->getCollisionShape());
+    if (!a || !b) return false;
+    const Surface sa = SurfaceOf(*a);
+    const Surface sb = SurfaceOf(*b);
+    point.m_combinedFriction =
+        CombinePhysicsValues(sa.friction, sa.frictionCombine, sb.friction, sb.frictionCombine);
+    point.m_combinedRestitution = CombinePhysicsValues(sa.restitution, sa.restitutionCombine,
+                                                       sb.restitution, sb.restitutionCombine);
+    return false;
+}
+
 int Depth(const Transform& t) {
     int depth = 0;
     for (const Transform* p = t.Parent(); p; p = p->Parent()) ++depth;
@@ -89,6 +121,7 @@ PhysicsScene::PhysicsScene(PhysicsSettings settings) : settings_(std::move(setti
     dynamics_->getPairCache()->setOverlapFilterCallback(pairFilter_.get());
     gCompoundChildShapePairCallback = &PartsMayTouch;
     gCompoundCompoundChildShapePairCallback = &PartsMayTouch;
+    gContactAddedCallback = &CombineSurfaces;
 }
 
 // The world destroys its objects before its modules, so normally nothing is left here;

@@ -9,6 +9,7 @@ void RegisterPhysicsTypes(TypeRegistry& registry) {
     registry.Add<CapsuleCollider>();
     registry.Add<RigidBody>();
     registry.Add<Joint>();
+    registry.Add<PhysicsMaterial>();
 }
 
 }  // namespace engine

@@ -39,7 +39,14 @@ void RigidBody::Describe(TypeBuilder<RigidBody>& t) {
     t.Field("angularDrag", &RigidBody::angularDrag_,
             "angular velocity decays as exp(-angularDrag t), per second");
     t.Field("constraints", &RigidBody::constraints_,
-            "frozen world axes: 1, 2, 4 position x, y, z; 8, 16, 32 rotation x, y, z");
+            "frozen world axes, by name (FreezePositionY, FreezeRotation, ...) or as bits")
+        .Flags<BodyConstraint>();
+    t.Field("sleepThreshold", &RigidBody::sleepThreshold_,
+            "m/s; slower than this (and the angular threshold) for 2 s, the body sleeps")
+        .Range(0, 1000);
+    t.Field("sleepAngularThreshold", &RigidBody::sleepAngularThreshold_, "rad/s; see sleepThreshold")
+        .Range(0, 1000);
+    t.Field("canSleep", &RigidBody::canSleep_, "false keeps the body awake whatever its speed");
     t.Operation("Sleep", &RigidBody::Sleep);
     t.Operation("WakeUp", &RigidBody::WakeUp);
 }
@@ -153,6 +160,25 @@ void RigidBody::SetAngularDrag(float perSecond) {
         return;
     }
     angularDrag_ = perSecond;
+    SettingsChanged();
+}
+
+void RigidBody::SetSleepThresholds(float metresPerSecond, float radiansPerSecond) {
+    if (!(metresPerSecond >= 0) || !(radiansPerSecond >= 0)) {
+        Log::Errorf("physics",
+                    "RigidBody on '{}': sleep thresholds {} m/s, {} rad/s cannot be negative; "
+                    "unchanged",
+                    Owner().Name(), metresPerSecond, radiansPerSecond);
+        return;
+    }
+    sleepThreshold_ = metresPerSecond;
+    sleepAngularThreshold_ = radiansPerSecond;
+    SettingsChanged();
+}
+
+void RigidBody::SetCanSleep(bool canSleep) {
+    if (canSleep_ == canSleep) return;
+    canSleep_ = canSleep;
     SettingsChanged();
 }
 
@@ -310,7 +336,7 @@ void RigidBody::MoveRotation(Quaternion rotation) {
 
 void RigidBody::Sleep() {
     btRigidBody* rb = Simulated(physics_, record_);
-    if (!rb || record_->kinematic) return;
+    if (!rb || record_->kinematic || !canSleep_) return;
     rb->setLinearVelocity(btVector3(0, 0, 0));
     rb->setAngularVelocity(btVector3(0, 0, 0));
     rb->setActivationState(ISLAND_SLEEPING);

@@ -8,8 +8,10 @@
 /// Shape lengths are metres in the object's local space, scaled by its transform.
 
 #include "engine/core/Component.hpp"
+#include "engine/core/Ref.hpp"
 #include "engine/math/Bounds.hpp"
 #include "engine/math/Vector3.hpp"
+#include "engine/physics/PhysicsMaterial.hpp"
 
 namespace engine {
 
@@ -43,6 +45,9 @@ public:
     void SetTrigger(bool trigger);
     const Vector3& Center() const { return center_; }
     void SetCenter(const Vector3& center);
+    /// How the surface rubs and bounces; null for the default (see PhysicsMaterial.hpp).
+    PhysicsMaterial* Material() const { return material_.Get(); }
+    void SetMaterial(PhysicsMaterial* material) { material_ = material; }
 
     /// The nearest enabled RigidBody on this object or an ancestor; null when static.
     RigidBody* AttachedRigidBody() const;
@@ -69,6 +74,7 @@ private:
 
     bool isTrigger_ = false;
     Vector3 center_;
+    Ref<PhysicsMaterial> material_;
     PhysicsWorld* physics_ = nullptr;
     physics_detail::ColliderRecord* record_ = nullptr;
 };

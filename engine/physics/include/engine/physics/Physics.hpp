@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/Joint.hpp"
+#include "engine/physics/PhysicsMaterial.hpp"
 #include "engine/physics/PhysicsSettings.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/RigidBody.hpp"
@@ -16,7 +17,8 @@
 
 namespace engine {
 
-/// Adds the physics components (colliders, RigidBody, Joint) to the registry.
+/// Adds the physics components (colliders, RigidBody, Joint) and PhysicsMaterial to the
+/// registry.
 void RegisterPhysicsTypes(TypeRegistry& registry);
 
 }  // namespace engine

@@ -90,6 +90,15 @@ public:
     void MovePosition(Vector3 position);
     void MoveRotation(Quaternion rotation);
 
+    /// A body falls asleep once its speed has stayed under both thresholds for 2 s (and
+    /// so has that of every body it rests on or touches); m/s and rad/s, 0 for never.
+    float SleepThreshold() const { return sleepThreshold_; }
+    float SleepAngularThreshold() const { return sleepAngularThreshold_; }
+    void SetSleepThresholds(float metresPerSecond, float radiansPerSecond);
+    /// False keeps the body awake whatever its speed; Sleep() then does nothing.
+    bool CanSleep() const { return canSleep_; }
+    void SetCanSleep(bool canSleep);
+
     /// A sleeping body is not simulated until something touches or wakes it.
     void Sleep();
     void WakeUp();
@@ -114,8 +123,22 @@ private:
     float drag_ = 0.0f;
     float angularDrag_ = 0.05f;
     int constraints_ = kFreezeNone;
+    float sleepThreshold_ = 0.8f;
+    float sleepAngularThreshold_ = 1.0f;
+    bool canSleep_ = true;
     PhysicsWorld* physics_ = nullptr;
     physics_detail::BodyRecord* record_ = nullptr;
 };
 
 }  // namespace engine
+
+// Data may name the frozen axes: "constraints": ["FreezePositionY", "FreezeRotation"].
+WHIRL_FLAGS(engine::BodyConstraint, {"None", engine::kFreezeNone},
+            {"FreezePositionX", engine::kFreezePositionX},
+            {"FreezePositionY", engine::kFreezePositionY},
+            {"FreezePositionZ", engine::kFreezePositionZ},
+            {"FreezeRotationX", engine::kFreezeRotationX},
+            {"FreezeRotationY", engine::kFreezeRotationY},
+            {"FreezeRotationZ", engine::kFreezeRotationZ},
+            {"FreezePosition", engine::kFreezePosition},
+            {"FreezeRotation", engine::kFreezeRotation}, {"FreezeAll", engine::kFreezeAll})
