@@ -6,8 +6,10 @@
 /// description and an optional argument). Calls run in order, entries of the same kind
 /// in the order they are listed; a missing target or an operation that does not exist or
 /// takes another argument is reported in the log with the trigger's object and the event,
-/// and the remaining calls still run. The object owns the component; targets are
-/// references.
+/// and the remaining calls still run. A trigger takes only the events it has entries for
+/// (one without drag entries leaves drags to a scroll view above it); a PointerUp entry
+/// also takes the press, since the release goes to whoever took the press. The object
+/// owns the component; targets are references.
 
 #include "engine/core/CallList.hpp"
 #include "engine/ui/PointerEvents.hpp"
