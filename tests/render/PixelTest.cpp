@@ -9,6 +9,7 @@
 
 #include "engine/platform/Application.hpp"
 #include "engine/render/Render.hpp"
+#include "engine/ui/Ui.hpp"
 #include "support/WorldFixture.hpp"
 
 namespace engine {
@@ -151,6 +152,52 @@ TEST_F(PixelTest, RenderTextureOnAQuadShowsTheOtherCamerasPictureUpright) {
     Bitmap direct;
     ASSERT_TRUE(Render().ReadPixels(picture, direct));
     EXPECT_GT(direct.At(32, 32).g, 200);
+}
+
+// The interface shows a camera's picture: a raw image over the left half of the screen
+// displays what another camera renders into a texture, upright, over the main camera's
+// own picture, which stays visible on the right.
+TEST_F(PixelTest, RawImageShowsARenderTextureUpright) {
+    GetWorld().AddModule<UiSystem>(GetWorld());
+    textures_.push_back(std::make_unique<RenderTexture>(64, 64));
+    RenderTexture& picture = *textures_.back();
+    SceneObject& aObject = Create("Camera A");
+    aObject.GetTransform().SetPosition({100, 0, -5});
+    Camera& a = aObject.AddComponent<Camera>();
+    a.targetTexture = &picture;
+    a.cullingMask = 1 << 8;
+    a.clear = CameraClear::SolidColor;
+    a.backgroundColor = Color::Black();
+    MakeObject(PrimitiveType::Cube, {100, 0, 0}, {1, 1, 1},
+               MakeMaterial(Color::Green(), BlendMode::Opaque, true), 8);
+    MakeObject(PrimitiveType::Cube, {100, 1.2f, 0}, {3, 0.6f, 1},
+               MakeMaterial(Color::Red(), BlendMode::Opaque, true), 8);
+    Camera& main = MakeCamera({0, 0, -5}, {0, 0, 0});
+    main.cullingMask = 1;
+
+    SceneObject& canvasObject = Create("Canvas");
+    canvasObject.AddComponent<RectTransform>();
+    canvasObject.AddComponent<Canvas>();
+    SceneObject& imageObject = Create("Picture", &canvasObject.GetTransform());
+    RectTransform& rect = imageObject.AddComponent<RectTransform>();
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {0.5f, 1};
+    rect.sizeDelta = Vector2::Zero();
+    RawImage& raw = imageObject.AddComponent<RawImage>();
+    raw.texture = &picture;
+
+    const Bitmap image = Draw("raw-image-render-texture");
+    const int half = kSize / 2, quarter = kSize / 4;
+    const Color32 middle = image.At(quarter, half);
+    EXPECT_GT(middle.g, 200) << "the raw image does not show the green block";
+    EXPECT_LT(middle.r, 40);
+    // Red at 0.71 of A's height (as above), black below the green block.
+    EXPECT_GT(image.At(quarter, static_cast<int>(kSize * 0.72f)).r, 200)
+        << "the picture is upside down or missing";
+    EXPECT_LT(Luminance(image.At(quarter, kSize / 8)), 30);
+    const Color32 right = image.At(kSize - quarter, half);
+    EXPECT_EQ(right.b, 255) << "the main camera's own picture is covered";
+    EXPECT_EQ(right.g, 0);
 }
 
 TEST_F(PixelTest, ARenderTextureNoCameraDrawsShowsBlackWithoutDisturbingThePass) {
