@@ -12,9 +12,10 @@ struct LogState {
     TerminalLogSink fallback;
 };
 
+// Never destroyed: destructors that run during static destruction may still log.
 LogState& State() {
-    static LogState state;
-    return state;
+    static LogState* const state = new LogState;
+    return *state;
 }
 
 }  // namespace
