@@ -230,6 +230,8 @@ Collision ContactTracker::MakeCollision(const Pair& pair, Phase phase, const Col
     k.collider = other.collider;
     k.rigidBody = other.body && other.inBody ? other.body->component : nullptr;
     k.thisCollider = self.collider;
+    // Serials are never reused, and a collider keeps its own while it stays enabled.
+    k.pairId = pair.key;
     btVector3 at = self.inBody && self.body ? self.body->preCenter : btVector3(0, 0, 0);
     if (phase != Phase::End && pair.contactCount > 0) {
         const ContactPoint* points = contacts_.data() + pair.contactBegin;

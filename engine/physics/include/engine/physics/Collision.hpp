@@ -4,6 +4,7 @@
 /// call and so do the pointers in it; copy Contacts() to keep the points.
 /// Units: metres, m/s, N·s.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/Vector3.hpp"
@@ -32,6 +33,11 @@ struct Collision {
     Vector3 relativeVelocity;
     /// Total impulse the contacts gave the receiver's collider this step.
     Vector3 impulse;
+    /// Names this contact between these two colliders: the same in Began, every Stayed
+    /// and Ended, and on both sides, and no other pair of colliders has it. Keep it to
+    /// hold a list of current contacts. A collider that is disabled or destroyed ends its
+    /// contacts without Ended; enabled again, its contacts get new ids.
+    uint64_t pairId = 0;
 
     /// Points of contact; none in OnCollisionEnded.
     int ContactCount() const { return contactCount_; }
