@@ -200,6 +200,28 @@ TEST_F(PixelTest, RawImageShowsARenderTextureUpright) {
     EXPECT_EQ(right.g, 0);
 }
 
+// A camera that asks for Depth keeps the distance to the nearest solid surface per pixel;
+// transparent surfaces leave it alone, and a camera that did not ask keeps nothing.
+TEST_F(PixelTest, CamerasAskingForDepthKeepIt) {
+    Camera& camera = MakeCamera({0, 0, -5}, {0, 0, 0});
+    camera.farClip = 50;
+    camera.depthTextures = DepthTextureFlags::DepthAndNormals;
+    MakeObject(PrimitiveType::Cube, {0, 0, 0}, {1.5f, 1.5f, 1.5f}, MakeMaterial(Color::Red()));
+    MakeObject(PrimitiveType::Quad, {0, 0, -2}, {0.5f, 0.5f, 1},
+               MakeMaterial({1, 1, 1, 0.5f}, BlendMode::Transparent));
+    Draw("depth");
+    DepthImage depth;
+    ASSERT_TRUE(Render().ReadDepth(camera, depth));
+    ASSERT_EQ(depth.width, kSize);
+    EXPECT_NEAR(depth.At(kSize / 2, kSize / 2), 4.25f, 0.02f);  // the cube's front face
+    EXPECT_NEAR(depth.At(1, 1), 50.0f, 0.5f);                  // nothing: the far plane
+
+    camera.depthTextures = DepthTextureFlags::None;
+    Camera& other = MakeCamera({0, 0, -5}, {0, 0, 0});
+    Draw("depth-not-asked");
+    EXPECT_FALSE(Render().ReadDepth(other, depth));
+}
+
 TEST_F(PixelTest, ARenderTextureNoCameraDrawsShowsBlackWithoutDisturbingThePass) {
     MakeCamera({0, 0, -5}, {0, 0, 0});
     textures_.push_back(std::make_unique<RenderTexture>(16, 16));

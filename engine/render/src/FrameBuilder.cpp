@@ -216,6 +216,7 @@ void RenderModule::FrameBuilder::BuildView(ViewPacket& view, const Camera& camer
     view.up = t.Up();
     view.forward = t.Forward();
     view.clear = camera.clear;
+    view.depthTextures = camera.depthTextures;
     view.background = camera.backgroundColor;
     view.opaque.clear();
     view.transparent.clear();

@@ -45,6 +45,7 @@ struct ViewPacket {
     Matrix4x4 view, projection, viewProjection;
     Vector3 position, right, up, forward;
     CameraClear clear = CameraClear::Sky;
+    DepthTextureFlags depthTextures = DepthTextureFlags::None;
     Color background;
     std::vector<MeshBatch> opaque;
     std::vector<MeshBatch> transparent;    ///< back to front
@@ -89,6 +90,7 @@ public:
     virtual void Render(const FramePacket& frame, RenderStats& stats) = 0;
     virtual bool ReadScreen(Bitmap& out) = 0;
     virtual bool ReadTexture(const RenderTexture& texture, Bitmap& out) = 0;
+    virtual bool ReadDepth(const Camera& camera, DepthImage& out) = 0;
     virtual void Finish() {}
 };
 
@@ -99,6 +101,7 @@ public:
     void Render(const FramePacket&, RenderStats&) override {}
     bool ReadScreen(Bitmap&) override { return false; }
     bool ReadTexture(const RenderTexture&, Bitmap&) override { return false; }
+    bool ReadDepth(const Camera&, DepthImage&) override { return false; }
 };
 
 /// The GL forward renderer on the current context; null (reason logged) when it cannot

@@ -97,6 +97,10 @@ bool RenderModule::ReadPixels(const RenderTexture& texture, Bitmap& out) {
     return backend_->ReadTexture(texture, out);
 }
 
+bool RenderModule::ReadDepth(const Camera& camera, DepthImage& out) {
+    return backend_->ReadDepth(camera, out);
+}
+
 bool RenderModule::CaptureScreenshot(const std::string& path) {
     Bitmap image;
     if (!backend_->ReadScreen(image)) {

@@ -60,6 +60,16 @@ struct LitUniforms {
         fogColor, fogDensity;
 };
 
+// A camera's depth, copied after its opaque pass for cameras that ask for it.
+struct DepthEntry {
+    ObjectId owner;
+    GLuint fbo = 0, texture = 0;
+    GLenum format = 0;
+    int width = 0, height = 0;
+    Matrix4x4 projection;
+    bool drawn = false;
+};
+
 constexpr GLuint kInstanceLocation = 4;
 
 }  // namespace
@@ -75,6 +85,7 @@ public:
     void Render(const FramePacket& frame, RenderStats& stats) override;
     bool ReadScreen(Bitmap& out) override;
     bool ReadTexture(const RenderTexture& texture, Bitmap& out) override;
+    bool ReadDepth(const Camera& camera, DepthImage& out) override;
     void Finish() override { glFinish(); }
 
 private:
@@ -94,6 +105,8 @@ private:
     GLuint TextureFor(const Texture* texture);
     TargetEntry* TargetFor(const RenderTexture& texture);
     void Sweep();
+    void CaptureDepth(const ViewPacket& view);
+    static void Release(DepthEntry& d);
     void CheckErrors(const char* where);
 
     // Owned by the render module, which destroys this back end first.
@@ -125,6 +138,7 @@ private:
     std::unordered_map<uint64_t, MeshEntry> meshes_;
     std::unordered_map<uint64_t, TextureEntry> textures_;
     std::unordered_map<uint64_t, TargetEntry> targets_;
+    std::unordered_map<uint64_t, DepthEntry> depths_;
     uint64_t frames_ = 0;
     bool reportedError_ = false;
     const Material* boundMaterial_ = nullptr;
@@ -257,6 +271,7 @@ GlBackend::~GlBackend() {
         glDeleteTextures(1, &t.color);
         glDeleteRenderbuffers(1, &t.depth);
     }
+    for (auto& [key, d] : depths_) Release(d);
     ReleaseScreen();
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowMap_);
@@ -529,6 +544,65 @@ void GlBackend::Sweep() {
         glDeleteRenderbuffers(1, &it->second.depth);
         it = targets_.erase(it);
     }
+    for (auto it = depths_.begin(); it != depths_.end();) {
+        if (Object::IsAlive(it->second.owner)) {
+            ++it;
+            continue;
+        }
+        Release(it->second);
+        it = depths_.erase(it);
+    }
+}
+
+void GlBackend::Release(DepthEntry& d) {
+    glDeleteFramebuffers(1, &d.fbo);
+    glDeleteTextures(1, &d.texture);
+    d.fbo = d.texture = 0;
+}
+
+// Depth can only be copied between buffers of the same format, so the copy takes the
+// format of the buffer the camera drew into.
+void GlBackend::CaptureDepth(const ViewPacket& view) {
+    GLint source = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &source);
+    int width = screenWidth_, height = screenHeight_;
+    GLenum format = GL_DEPTH_COMPONENT24;
+    if (view.target) {
+        const TargetEntry* t = TargetFor(*view.target);
+        if (!t->depth) return;  // a render texture without a depth buffer has none to keep
+        width = t->width;
+        height = t->height;
+        format = view.target->DepthBits() == 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24;
+    }
+    DepthEntry& d = depths_[KeyOf(*view.camera)];
+    if (!d.fbo || d.width != width || d.height != height || d.format != format) {
+        Release(d);
+        d.owner = view.camera->Id();
+        d.width = width;
+        d.height = height;
+        d.format = format;
+        glGenTextures(1, &d.texture);
+        glBindTexture(GL_TEXTURE_2D, d.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0,
+                     GL_DEPTH_COMPONENT,
+                     format == GL_DEPTH_COMPONENT16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenFramebuffers(1, &d.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, d.texture, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Log::Error("render", "OpenGL renderer: a camera's depth texture is not usable");
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(source));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.fbo);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(source));
+    d.projection = view.projection;
+    d.drawn = true;
+    CheckErrors("keeping a camera's depth");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -685,6 +759,8 @@ void GlBackend::RenderView(const FramePacket& frame, const ViewPacket& view, Ren
     // Front faces wind clockwise in our left-handed world.
     glFrontFace(GL_CW);
     for (const MeshBatch& b : view.opaque) DrawBatch(b, frame, false, stats);
+    // The depth of what is solid: transparent surfaces and effects write none.
+    if (HasFlags(view.depthTextures, DepthTextureFlags::Depth)) CaptureDepth(view);
 
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
@@ -830,6 +906,29 @@ bool GlBackend::ReadTexture(const RenderTexture& texture, Bitmap& out) {
     glReadPixels(0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     CheckErrors("reading a render texture");
+    return true;
+}
+
+bool GlBackend::ReadDepth(const Camera& camera, DepthImage& out) {
+    const auto it = depths_.find(KeyOf(camera));
+    // OpenGL ES cannot read depth back; only desktop contexts can.
+    if (it == depths_.end() || !it->second.drawn || !desktop_) return false;
+    const DepthEntry& d = it->second;
+    std::vector<float> raw(static_cast<size_t>(d.width) * static_cast<size_t>(d.height));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, d.width, d.height, GL_DEPTH_COMPONENT, GL_FLOAT, raw.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    CheckErrors("reading a camera's depth");
+    // Window depth [0, 1] back to the distance along the camera's forward.
+    const Matrix4x4 inverse = d.projection.Inverse();
+    out.width = d.width;
+    out.height = d.height;
+    out.metres.resize(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const Vector4 v = inverse * Vector4{0, 0, raw[i] * 2.0f - 1.0f, 1};
+        out.metres[i] = v.w != 0 ? v.z / v.w : 0;
+    }
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/TypeRegistry.hpp"
 #include "engine/core/World.hpp"
@@ -69,6 +70,16 @@ struct PaintContext {
     int screenHeight = 0;
 };
 
+/// A camera's depth: for each pixel (rows from the bottom up) the distance in metres
+/// along the camera's forward to the nearest opaque surface; farClip where none is.
+struct DepthImage {
+    int width = 0, height = 0;
+    std::vector<float> metres;
+    float At(int x, int y) const {
+        return metres[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
+};
+
 /// Fills the list for this frame; called only when something is really drawn.
 using Painter = std::function<void(DrawList& list, const PaintContext& context)>;
 
@@ -115,6 +126,10 @@ public:
     /// The last drawn screen image. False when nothing is drawn (null renderer).
     bool ReadScreenPixels(Bitmap& out);
     bool ReadPixels(const RenderTexture& texture, Bitmap& out);
+    /// The depth the camera kept in its last drawn frame; only cameras whose
+    /// depthTextures include Depth keep one. False when it has none, or the back end
+    /// cannot read depth back (the null renderer, OpenGL ES).
+    bool ReadDepth(const Camera& camera, DepthImage& out);
     /// The last drawn screen image as PNG. False (logged) when nothing is drawn or the
     /// file cannot be written.
     bool CaptureScreenshot(const std::string& path);
