@@ -9,7 +9,9 @@ using engine::Routine;
 Routine CommonCoroutine::LerpFactor(float duration, std::function<void(float)> callback) {
     engine::Component& self = co_await engine::ThisRoutineOwner();
     float t = 0;
-    callback(t / duration);
+    // 0 rather than 0 / duration: a duration of 0 (or below) would hand out NaN first;
+    // such a routine gives 0 and then 1 at once.
+    callback(0);
     while (t < duration) {
         co_await engine::NextFrame();
         t += self.DeltaTime();

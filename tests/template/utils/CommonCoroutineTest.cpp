@@ -35,6 +35,14 @@ TEST_F(CommonCoroutineTest, LerpFactorCallsAtStartEveryFrameAndTwiceOnTheLast) {
     EXPECT_EQ(factors[4], 1.0f);
 }
 
+TEST_F(CommonCoroutineTest, LerpFactorWithoutADurationGivesZeroThenOneAndNoNaN) {
+    for (float duration : {0.0f, -1.0f}) {
+        std::vector<float> factors;
+        host.StartRoutine(CommonCoroutine::LerpFactor(duration, [&](float f) { factors.push_back(f); }));
+        EXPECT_THAT(factors, ElementsAre(0.0f, 1.0f)) << duration;
+    }
+}
+
 TEST_F(CommonCoroutineTest, LerpFactorShorterThanAFrameOvershootsThenGivesOne) {
     std::vector<float> factors;
     host.StartRoutine(CommonCoroutine::LerpFactor(0.01f, [&](float f) { factors.push_back(f); }));

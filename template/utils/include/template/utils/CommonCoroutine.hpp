@@ -13,7 +13,8 @@ namespace Mirefold {
 class CommonCoroutine {
 public:
     /// Calls back with elapsed / duration: 0 at the start, then once a frame, and on the
-    /// last frame first the unclamped factor (which may exceed 1) and then exactly 1.
+    /// last frame first the unclamped factor (which may exceed 1) and then exactly 1. A
+    /// duration of 0 or less calls back with 0 and 1 inside the start call.
     static engine::Routine LerpFactor(float duration, std::function<void(float)> callback);
     /// LerpFactor whose factor is shaped by `timeCurve` before the callback sees it.
     static engine::Routine LerpAnimation(float duration, engine::AnimationCurve timeCurve,
