@@ -15,9 +15,8 @@
 #include "game/player/MyCanvasController.hpp"
 #include "game/player/PointerRelocator.hpp"
 #include "game/player/PositionClamping.hpp"
+#include "game/player/VictoryTurn.hpp"
 #include "game/weapons/Weapon.hpp"
-
-using engine::Quaternion;
 
 void CharacterState::Describe(engine::TypeBuilder<CharacterState>& t) {
     t.Field("canvasController", &CharacterState::canvasController, "the level's game canvas");
@@ -187,10 +186,7 @@ void CharacterState::OnUpdate() {
 
 void CharacterState::StepVictoryTurn() {
     if (!humanoidController) return;
-    auto& body = humanoidController->GetTransform();
-    const auto goal = Quaternion::LookRotation({1, 0, 0});
-    body.SetRotation(Quaternion::RotateTowards(body.Rotation(), goal, kTurnDegreesPerSecond * DeltaTime()));
-    if (!(body.Rotation() == goal)) return;
+    if (!VictoryTurn::Step(humanoidController->GetTransform(), DeltaTime())) return;
     humanoidController->Win();
     if (animator) animator->SetEnabled(false);
     SetEnabled(false);

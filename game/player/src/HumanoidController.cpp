@@ -7,17 +7,13 @@ using engine::Quaternion;
 
 void HumanoidController::Describe(engine::TypeBuilder<HumanoidController>& t) {
     t.Operation("TurnForward", &HumanoidController::TurnForward);
-    t.Operation("SetRunInteger", &HumanoidController::SetRunInteger);
-    t.Operation("SetIsJumping", &HumanoidController::SetIsJumping);
     t.Operation("FaceBoss", &HumanoidController::FaceBoss);
-    t.Operation("Win", &HumanoidController::Win);
-    // Called by name: the get-ready animation's event and the delayed win.
+    // Called by name: the get-ready animation's event.
     t.Operation("EnbaleCustomAnimator", &HumanoidController::EnbaleCustomAnimator);
-    t.Operation("TriggerWinAnim", &HumanoidController::TriggerWinAnim);
 }
 
 void HumanoidController::OnStart() {
-    animator = Owner().GetComponent<engine::Animator>();
+    HumanoidBody::OnStart();
     characterState = Owner().GetComponentInParent<CharacterState>(true);
 }
 
@@ -39,29 +35,7 @@ void HumanoidController::OnUpdate() {
     if (characterState) characterState->StartMoving();
 }
 
-void HumanoidController::SetRunInteger(int run) {
-    if (animator) animator->SetInteger("run", run);
-}
-
-void HumanoidController::SetIsJumping(bool isJumping) {
-    if (animator) animator->SetBool("isJumping", isJumping);
-}
-
-void HumanoidController::FaceBoss() {
-    if (animator) animator->SetLayerWeight(kFacingLayer, 1);
-}
-
 void HumanoidController::EnbaleCustomAnimator() {
     if (!characterState) return;
     if (auto* arms = characterState->Owner().GetComponent<engine::Animator>()) arms->SetEnabled(true);
-}
-
-void HumanoidController::Win() { Invoke("TriggerWinAnim", kWinDelay); }
-
-void HumanoidController::TriggerWinAnim() {
-    if (animator) animator->SetTrigger("win");
-}
-
-void HumanoidController::OnDestroyed() {
-    if (animator) animator->SetEnabled(false);
 }

@@ -80,7 +80,7 @@ protected:
         humanoidController = &body.AddComponent<HumanoidController>();
         auto& pivot = Create("ArmsPivot", &root.GetTransform());
         for (const char* name : {"Arm0", "Arm1"}) {
-            auto& arm = Holder(name, {"BladeA", "GunB"}, -1, &pivot.GetTransform());
+            auto& arm = Holder(name, {"BladeA", "GunB", "AxeC"}, -1, &pivot.GetTransform());
             arm.minSize = 0.5f;
             arm.maxSize = 2;
             armHolders.push_back(&arm);

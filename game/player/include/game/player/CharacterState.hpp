@@ -29,7 +29,6 @@ class CharacterState : public engine::Component {
 public:
     static void Describe(engine::TypeBuilder<CharacterState>& t);
 
-    static constexpr float kTurnDegreesPerSecond = 200.0f;  ///< the victory turn
     static constexpr float kSparksFrom = 0.3f;  ///< share of the speed range below which no sparks fly
 
     engine::Ref<MyCanvasController> canvasController;
