@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "CompileProblems.hpp"
 #include "CompiledClip.hpp"
 #include "engine/core/Log.hpp"
 
@@ -40,6 +41,10 @@ void AnimationClip::Describe(TypeBuilder<AnimationClip>& t) {
     t.Field("loop", &AnimationClip::loop);
     t.Field("curves", &AnimationClip::curves);
     t.Field("events", &AnimationClip::events);
+    // What playback would log as errors refuses the clip when it is loaded.
+    t.Check([](const AnimationClip& clip, CheckReport& report) {
+        animation::CompileClip(clip, animation::CompileProblems(report));
+    });
 }
 
 AnimationClip::AnimationClip() = default;
@@ -80,11 +85,12 @@ constexpr TransformChannel kTransformChannels[] = {
 };
 
 bool ResolveChannel(const std::string& clipName, size_t index, const AnimationCurve& curve,
-                    CompiledCurve& out) {
+                    CompiledCurve& out, const CompileProblems& problems) {
     const AnimationBinding& b = curve.binding;
+    const std::string place = fmt::format("curves[{}].binding", index);
     if (b.component.empty() || b.field.empty()) {
-        Log::Errorf("animation", "clip '{}', curve {}: the binding needs a component and a field",
-                    clipName, index);
+        constexpr std::string_view kWhat = "the binding needs a component and a field";
+        problems.Error(place, kWhat, fmt::format("clip '{}', curve {}: {}", clipName, index, kWhat));
         return false;
     }
     if (b.component != "Transform") {
@@ -98,10 +104,12 @@ bool ResolveChannel(const std::string& clipName, size_t index, const AnimationCu
         out.dimension = c.dimension;
         return true;
     }
-    Log::Errorf("animation",
-                "clip '{}', curve {}: Transform has no channel '{}' (localPosition, "
-                "localRotation, localEulerAngles, localScale)",
-                clipName, index, b.field);
+    const std::string what = fmt::format(
+        "Transform has no channel '{}' (localPosition, localRotation, localEulerAngles, "
+        "localScale)",
+        b.field);
+    problems.Error(place + ".field", what,
+                   fmt::format("clip '{}', curve {}: {}", clipName, index, what));
     return false;
 }
 
@@ -138,20 +146,22 @@ void ComputeTangents(CompiledCurve& c) {
 }
 
 bool CompileCurve(const std::string& clipName, size_t index, const AnimationCurve& curve,
-                  CompiledCurve& out) {
+                  CompiledCurve& out, const CompileProblems& problems) {
     out.path = curve.binding.path;
     out.component = curve.binding.component;
     out.field = curve.binding.field;
     out.interpolation = curve.interpolation;
-    if (!ResolveChannel(clipName, index, curve, out)) return false;
+    if (!ResolveChannel(clipName, index, curve, out, problems)) return false;
     if (curve.keys.empty()) {
-        Log::Warningf("animation", "clip '{}', curve {} ({}): no keys; the curve is skipped",
-                      clipName, index, out.field);
+        problems.Warning(fmt::format("clip '{}', curve {} ({}): no keys; the curve is skipped",
+                                     clipName, index, out.field));
         return false;
     }
     if (out.dimension < 1 || out.dimension > 4) {
-        Log::Errorf("animation", "clip '{}', curve {} ({}): a key value has 1 to 4 numbers, not {}",
-                    clipName, index, out.field, out.dimension);
+        const std::string what =
+            fmt::format("a key value has 1 to 4 numbers, not {}", out.dimension);
+        problems.Error(fmt::format("curves[{}].keys[0].value", index), what,
+                       fmt::format("clip '{}', curve {} ({}): {}", clipName, index, out.field, what));
         return false;
     }
     std::vector<size_t> order(curve.keys.size());
@@ -161,10 +171,12 @@ bool CompileCurve(const std::string& clipName, size_t index, const AnimationCurv
     for (size_t k : order) {
         const AnimationKey& key = curve.keys[k];
         if (key.value.size() != static_cast<size_t>(out.dimension) || !std::isfinite(key.time)) {
-            Log::Errorf("animation",
-                        "clip '{}', curve {} ({}), key {}: expected a finite time and {} "
-                        "number(s), got {}; the curve is skipped",
-                        clipName, index, out.field, k, out.dimension, key.value.size());
+            const std::string what =
+                fmt::format("expected a finite time and {} number(s), got {}", out.dimension,
+                            key.value.size());
+            problems.Error(fmt::format("curves[{}].keys[{}]", index, k), what,
+                           fmt::format("clip '{}', curve {} ({}), key {}: {}; the curve is skipped",
+                                       clipName, index, out.field, k, what));
             return false;
         }
         out.times.push_back(key.time);
@@ -189,12 +201,14 @@ OperationArgument ArgumentOf(const AnimationEvent& e) {
     return std::monostate{};
 }
 
-void CompileEvents(const AnimationClip& clip, CompiledClip& out) {
+void CompileEvents(const AnimationClip& clip, CompiledClip& out,
+                   const CompileProblems& problems) {
     for (size_t i = 0; i < clip.events.size(); ++i) {
         const AnimationEvent& e = clip.events[i];
         if (e.operation.empty() || !std::isfinite(e.time)) {
-            Log::Errorf("animation", "clip '{}', event {}: needs an operation and a finite time",
-                        out.name, i);
+            constexpr std::string_view kWhat = "needs an operation and a finite time";
+            problems.Error(fmt::format("events[{}]", i), kWhat,
+                           fmt::format("clip '{}', event {}: {}", out.name, i, kWhat));
             continue;
         }
         out.events.push_back({e.time, e.operation, ArgumentOf(e)});
@@ -214,24 +228,29 @@ void BumpAssetRevision() {
 }
 
 std::shared_ptr<const CompiledClip> CompileClip(const AnimationClip& clip) {
+    return CompileClip(clip, CompileProblems());
+}
+
+std::shared_ptr<const CompiledClip> CompileClip(const AnimationClip& clip,
+                                                const CompileProblems& problems) {
     auto out = std::make_shared<CompiledClip>();
     out->name = clip.DisplayName();
     out->loop = clip.loop;
     float lastTime = 0;
     for (size_t i = 0; i < clip.curves.size(); ++i) {
         CompiledCurve curve;
-        if (!CompileCurve(out->name, i, clip.curves[i], curve)) continue;
+        if (!CompileCurve(out->name, i, clip.curves[i], curve, problems)) continue;
         lastTime = std::max(lastTime, curve.times.back());
         out->curves.push_back(std::move(curve));
     }
-    CompileEvents(clip, *out);
+    CompileEvents(clip, *out, problems);
     if (!out->events.empty()) lastTime = std::max(lastTime, out->events.back().time);
     out->length = clip.length > 0 && std::isfinite(clip.length) ? clip.length : lastTime;
     for (CompiledEvent& e : out->events) {
         if (e.time >= 0 && e.time <= out->length) continue;
-        Log::Warningf("animation",
-                      "clip '{}': event '{}' at {} s lies outside 0..{} s; moved to the edge",
-                      out->name, e.operation, e.time, out->length);
+        problems.Warning(
+            fmt::format("clip '{}': event '{}' at {} s lies outside 0..{} s; moved to the edge",
+                        out->name, e.operation, e.time, out->length));
         e.time = std::clamp(e.time, 0.0f, out->length);
     }
     return out;

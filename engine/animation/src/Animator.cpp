@@ -1,5 +1,7 @@
 #include "engine/animation/Animator.hpp"
 
+#include "AnimatorChecks.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -73,6 +75,7 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
     t.Field("controller", &Animator::controller);
     t.Field("speed", &Animator::speed, "multiplies the playback of every layer");
     t.Operation("Rebind", &Animator::Rebind);
+    t.Check(&animation::CheckAnimatorLinks);
 }
 
 Animator::Animator() : runtime_(std::make_unique<AnimatorRuntime>()), sequence_(gNextSequence++) {}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CompileProblems.hpp"
 #include "CompiledClip.hpp"
 #include "CompiledController.hpp"
 #include "engine/core/Log.hpp"
@@ -53,6 +54,10 @@ void AnimatorLayer::Describe(TypeBuilder<AnimatorLayer>& t) {
 void AnimatorController::Describe(TypeBuilder<AnimatorController>& t) {
     t.Field("parameters", &AnimatorController::parameters);
     t.Field("layers", &AnimatorController::layers);
+    // What playback would log as errors refuses the controller when it is loaded.
+    t.Check([](const AnimatorController& controller, CheckReport& report) {
+        animation::CompileController(controller, animation::CompileProblems(report));
+    });
 }
 
 AnimatorController::AnimatorController() = default;
@@ -115,17 +120,20 @@ std::string_view ModeName(Mode mode) {
     return e ? e->name : "?";
 }
 
-// Where a log line points: "controller 'x', layer 'Base', state 'Run', transition 2".
+// Where a problem points: "controller 'x', layer 'Base', state 'Run', transition 2" in the
+// log, "layers[0].states[1].transitions[2]" in a data check.
 struct Place {
     const std::string& controller;
     const std::string& layer;
     std::string owner;  // "state 'Run'" or "any-state"
+    std::string field;  // "layers[0].states[1].transitions" or "layers[0].anyStateTransitions"
     size_t transition;
 };
 
 class Compiler {
 public:
-    explicit Compiler(const AnimatorController& source) : source_(source) {
+    Compiler(const AnimatorController& source, const CompileProblems& problems)
+        : source_(source), problems_(problems) {
         out_ = std::make_shared<CompiledController>();
         out_->name = source.DisplayName();
     }
@@ -134,23 +142,26 @@ public:
         CompileParameters();
         for (size_t i = 0; i < source_.layers.size(); ++i) {
             if (i == kMaxLayers) {
-                Log::Errorf("animation",
-                            "controller '{}': only {} layers are supported; the rest are ignored",
-                            out_->name, kMaxLayers);
+                const std::string what =
+                    fmt::format("only {} layers are supported; the rest are ignored", kMaxLayers);
+                problems_.Error(fmt::format("layers[{}]", i), what,
+                                fmt::format("controller '{}': {}", out_->name, what));
                 break;
             }
-            CompileLayer(source_.layers[i]);
+            CompileLayer(i, source_.layers[i]);
         }
         return out_;
     }
 
 private:
     void CompileParameters() {
-        for (const AnimatorParameter& p : source_.parameters) {
+        for (size_t i = 0; i < source_.parameters.size(); ++i) {
+            const AnimatorParameter& p = source_.parameters[i];
             if (p.name.empty() || out_->FindParameter(p.name) >= 0) {
-                Log::Errorf("animation",
-                            "controller '{}': parameter '{}' is unnamed or repeated; skipped",
-                            out_->name, p.name);
+                const std::string what =
+                    fmt::format("parameter '{}' is unnamed or repeated; skipped", p.name);
+                problems_.Error(fmt::format("parameters[{}].name", i), what,
+                                fmt::format("controller '{}': {}", out_->name, what));
                 continue;
             }
             out_->parameters.push_back(
@@ -158,43 +169,52 @@ private:
         }
     }
 
-    void CompileLayer(const AnimatorLayer& layer) {
+    void Error(std::string_view place, const std::string& layer, std::string_view what) const {
+        problems_.Error(place, what,
+                        fmt::format("controller '{}', layer '{}': {}", out_->name, layer, what));
+    }
+
+    void CompileLayer(size_t index, const AnimatorLayer& layer) {
         CompiledLayer out;
         out.name = layer.name;
         out.weight = std::clamp(layer.weight, 0.0f, 1.0f);
         out.mask = layer.mask;
-        for (const AnimatorState& s : layer.states) {
-            if (out.FindState(s.name) >= 0) {
-                Log::Errorf("animation",
-                            "controller '{}', layer '{}': state '{}' is repeated; the "
-                            "later one cannot be reached by name",
-                            out_->name, layer.name, s.name);
-            }
-            out.states.push_back(CompileStateBody(layer.name, s));
+        const std::string at = fmt::format("layers[{}]", index);
+        for (size_t i = 0; i < layer.states.size(); ++i) {
+            const AnimatorState& s = layer.states[i];
+            const std::string state = fmt::format("{}.states[{}]", at, i);
+            if (out.FindState(s.name) >= 0)
+                Error(state + ".name", layer.name,
+                      fmt::format("state '{}' is repeated; the later one cannot be reached by name",
+                                  s.name));
+            out.states.push_back(CompileStateBody(state, layer.name, s));
         }
         // Transitions name states, so they are resolved once every state is known.
         for (size_t i = 0; i < layer.states.size(); ++i)
             out.states[i].transitions = CompileTransitions(
-                out, {out_->name, layer.name, fmt::format("state '{}'", layer.states[i].name), 0},
+                out,
+                {out_->name, layer.name, fmt::format("state '{}'", layer.states[i].name),
+                 fmt::format("{}.states[{}].transitions", at, i), 0},
                 layer.states[i].transitions);
-        out.anyStateTransitions = CompileTransitions(out, {out_->name, layer.name, "any-state", 0},
-                                                     layer.anyStateTransitions);
+        out.anyStateTransitions = CompileTransitions(
+            out, {out_->name, layer.name, "any-state", at + ".anyStateTransitions", 0},
+            layer.anyStateTransitions);
         if (!layer.defaultState.empty()) {
             out.defaultState = out.FindState(layer.defaultState);
             if (out.defaultState < 0) {
-                Log::Errorf("animation",
-                            "controller '{}', layer '{}': default state '{}' does not exist",
-                            out_->name, layer.name, layer.defaultState);
+                Error(at + ".defaultState", layer.name,
+                      fmt::format("default state '{}' does not exist", layer.defaultState));
                 out.defaultState = 0;
             }
         }
         if (out.states.empty())
-            Log::Warningf("animation", "controller '{}', layer '{}' has no states", out_->name,
-                          layer.name);
+            problems_.Warning(fmt::format("controller '{}', layer '{}' has no states", out_->name,
+                                          layer.name));
         out_->layers.push_back(std::move(out));
     }
 
-    CompiledState CompileStateBody(const std::string& layerName, const AnimatorState& s) {
+    CompiledState CompileStateBody(const std::string& at, const std::string& layerName,
+                                   const AnimatorState& s) {
         CompiledState out;
         out.name = s.name;
         out.speed = std::isfinite(s.speed) ? s.speed : 1.0f;
@@ -202,18 +222,17 @@ private:
         if (AnimationClip* clip = s.clip.Get())
             out.clip = ClipIndex(*clip);
         else if (s.clip.WasSet())
-            Log::Errorf("animation", "controller '{}', layer '{}', state '{}': its clip is gone",
-                        out_->name, layerName, s.name);
+            Error(at + ".clip", layerName, fmt::format("state '{}': its clip is gone", s.name));
         if (!s.speedParameter.empty()) {
             out.speedParameter = out_->FindParameter(s.speedParameter);
             const bool isFloat =
                 out.speedParameter >= 0 &&
                 out_->parameters[static_cast<size_t>(out.speedParameter)].type == Type::Float;
             if (!isFloat) {
-                Log::Errorf("animation",
-                            "controller '{}', layer '{}', state '{}': speed parameter "
-                            "'{}' is not a float parameter; ignored",
-                            out_->name, layerName, s.name, s.speedParameter);
+                Error(at + ".speedParameter", layerName,
+                      fmt::format("state '{}': speed parameter '{}' is not a float parameter; "
+                                  "ignored",
+                                  s.name, s.speedParameter));
                 out.speedParameter = -1;
             }
         }
@@ -241,22 +260,26 @@ private:
     bool CompileTransition(const CompiledLayer& layer, const Place& at,
                            const AnimatorTransition& in, CompiledTransition& out) {
         out.to = layer.FindState(in.to);
-        if (out.to < 0) return Refuse(at, fmt::format("leads to unknown state '{}'", in.to));
+        if (out.to < 0) return Refuse(at, "to", fmt::format("leads to unknown state '{}'", in.to));
         if (!in.hasExitTime && in.conditions.empty())
-            return Refuse(at,
+            return Refuse(at, "",
                           "has neither conditions nor an exit time, so it would fire every frame");
         out.hasExitTime = in.hasExitTime;
         out.exitTime = std::max(0.0f, in.exitTime);
         out.duration = std::isfinite(in.duration) ? std::max(0.0f, in.duration) : 0.0f;
         out.canTransitionToSelf = in.canTransitionToSelf;
-        for (const AnimatorCondition& c : in.conditions) {
+        for (size_t i = 0; i < in.conditions.size(); ++i) {
+            const AnimatorCondition& c = in.conditions[i];
+            const std::string field = fmt::format("conditions[{}].parameter", i);
             const int p = out_->FindParameter(c.parameter);
-            if (p < 0) return Refuse(at, fmt::format("names unknown parameter '{}'", c.parameter));
+            if (p < 0)
+                return Refuse(at, field, fmt::format("names unknown parameter '{}'", c.parameter));
             const Type type = out_->parameters[static_cast<size_t>(p)].type;
             if (!ModeFits(c.mode, type))
                 return Refuse(
-                    at, fmt::format("tests parameter '{}' with {}, which does not fit its type",
-                                    c.parameter, ModeName(c.mode)));
+                    at, fmt::format("conditions[{}].mode", i),
+                    fmt::format("tests parameter '{}' with {}, which does not fit its type",
+                                c.parameter, ModeName(c.mode)));
             const bool consumes =
                 type == Type::Trigger && (c.mode == Mode::If || c.mode == Mode::Trigger);
             out.conditions.push_back({p, c.mode, c.threshold, consumes});
@@ -264,21 +287,30 @@ private:
         return true;
     }
 
-    bool Refuse(const Place& at, std::string_view why) const {
-        Log::Errorf("animation",
-                    "controller '{}', layer '{}', {} transition {}: {}; the transition is dropped",
-                    at.controller, at.layer, at.owner, at.transition, why);
+    bool Refuse(const Place& at, std::string_view field, std::string_view why) const {
+        const std::string place = fmt::format("{}[{}]{}{}", at.field, at.transition,
+                                              field.empty() ? "" : ".", field);
+        problems_.Error(place, fmt::format("the transition {}", why),
+                        fmt::format("controller '{}', layer '{}', {} transition {}: {}; the "
+                                    "transition is dropped",
+                                    at.controller, at.layer, at.owner, at.transition, why));
         return false;
     }
 
     const AnimatorController& source_;
+    const CompileProblems& problems_;
     std::shared_ptr<CompiledController> out_;
 };
 
 }  // namespace
 
 std::shared_ptr<const CompiledController> CompileController(const AnimatorController& controller) {
-    return Compiler(controller).Run();
+    return Compiler(controller, CompileProblems()).Run();
+}
+
+std::shared_ptr<const CompiledController> CompileController(const AnimatorController& controller,
+                                                            const CompileProblems& problems) {
+    return Compiler(controller, problems).Run();
 }
 
 }  // namespace animation

@@ -40,7 +40,11 @@ struct CompiledClip {
     std::vector<CompiledEvent> events;  // by time; equal times keep their written order
 };
 
+class CompileProblems;
+
 std::shared_ptr<const CompiledClip> CompileClip(const AnimationClip& clip);
+std::shared_ptr<const CompiledClip> CompileClip(const AnimationClip& clip,
+                                                const CompileProblems& problems);
 
 /// Writes the curve's `dimension` numbers at `time` (seconds; clamped to the keys).
 void SampleCurve(const CompiledCurve& curve, float time, float* out);

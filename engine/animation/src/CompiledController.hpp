@@ -62,7 +62,11 @@ struct CompiledController {
     int FindParameter(std::string_view parameterName) const;
 };
 
+class CompileProblems;
+
 std::shared_ptr<const CompiledController> CompileController(const AnimatorController& controller);
+std::shared_ptr<const CompiledController> CompileController(const AnimatorController& controller,
+                                                            const CompileProblems& problems);
 
 /// Layers beyond this many are ignored (masks are one bit per layer).
 inline constexpr size_t kMaxLayers = 32;

@@ -29,6 +29,32 @@ constexpr FieldTargetKind kAnimatableFields[] = {
     {FieldKind::Quaternion, TargetKind::Quaternion, 4},
 };
 
+}  // namespace
+
+std::string FindFieldTarget(const CompiledCurve& curve,
+                            const std::vector<const TypeDescription*>& components,
+                            size_t& component, const FieldDescription*& field, TargetKind& kind) {
+    const auto named = std::find_if(components.begin(), components.end(), [&](const TypeDescription* t) {
+        return NamesType(*t, curve.component);
+    });
+    if (named == components.end()) return "the object has no such component";
+    component = static_cast<size_t>(named - components.begin());
+    field = (*named)->FindField(curve.field);
+    if (!field) return "the component has no such field";
+    const auto* animatable =
+        std::find_if(std::begin(kAnimatableFields), std::end(kAnimatableFields),
+                     [&](const FieldTargetKind& k) { return k.field == field->type->kind; });
+    if (animatable == std::end(kAnimatableFields))
+        return fmt::format("a {} field cannot be animated", ToString(field->type->kind));
+    if (animatable->dimension != curve.dimension)
+        return fmt::format("the field takes {} number(s) per key, the curve has {}",
+                           animatable->dimension, curve.dimension);
+    kind = animatable->target;
+    return {};
+}
+
+namespace {
+
 class Binder {
 public:
     Binder(PoseBinding& out, SceneObject& root, const CompiledController& controller)
@@ -67,29 +93,17 @@ private:
             case Channel::Field:
                 break;
         }
-        Component* component = nullptr;
-        for (const auto& c : at.Owner().Components())
-            if (NamesType(c->Type(), curve.component)) {
-                component = c.get();
-                break;
-            }
-        if (!component) return Complain(clip, curve, "the object has no such component");
-        const FieldDescription* field = component->Type().FindField(curve.field);
-        if (!field) return Complain(clip, curve, "the component has no such field");
-        const auto* kind =
-            std::find_if(std::begin(kAnimatableFields), std::end(kAnimatableFields),
-                         [&](const FieldTargetKind& k) { return k.field == field->type->kind; });
-        if (kind == std::end(kAnimatableFields))
-            return Complain(
-                clip, curve,
-                fmt::format("a {} field cannot be animated", ToString(field->type->kind)));
-        if (kind->dimension != curve.dimension)
-            return Complain(clip, curve,
-                            fmt::format("the field takes {} number(s) per key, the curve has {}",
-                                        kind->dimension, curve.dimension));
-        target.kind = kind->target;
-        target.dimension = kind->dimension;
-        target.rotation = kind->target == TargetKind::Quaternion;
+        std::vector<const TypeDescription*> types;
+        for (const auto& c : at.Owner().Components()) types.push_back(&c->Type());
+        size_t index = 0;
+        const FieldDescription* field = nullptr;
+        TargetKind kind = TargetKind::Float;
+        const std::string why = FindFieldTarget(curve, types, index, field, kind);
+        if (!why.empty()) return Complain(clip, curve, why);
+        Component* component = at.Owner().Components()[index].get();
+        target.kind = kind;
+        target.dimension = curve.dimension;
+        target.rotation = kind == TargetKind::Quaternion;
         target.transform = nullptr;
         target.field = FieldAddress(*component, *field);
         target.lifetime = component->Id();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "CompiledClip.hpp"
@@ -46,6 +47,14 @@ struct BoundCurve {
     uint32_t target;
     bool euler;  // three Euler angles driving a rotation target
 };
+
+/// Which of an object's components (their types, in order) a field curve drives: empty
+/// when one fits, with `component` its index, `field` and `kind` how it is driven;
+/// otherwise why none does ("the object has no such component"). Binding and the data
+/// checks share it, so they agree on what binds.
+std::string FindFieldTarget(const CompiledCurve& curve,
+                            const std::vector<const TypeDescription*>& components,
+                            size_t& component, const FieldDescription*& field, TargetKind& kind);
 
 struct PoseBinding {
     std::vector<PoseTarget> targets;

@@ -151,6 +151,11 @@ bool FitArgument(ArgumentKind kind, const OperationArgument& in, OperationArgume
 
 }  // namespace
 
+bool ArgumentFits(const OperationDescription& op, const OperationArgument& arg) {
+    OperationArgument fitted;
+    return FitArgument(op.argument, arg, fitted);
+}
+
 bool CallOperation(Object& object, const OperationDescription& op, const OperationArgument& arg) {
     OperationArgument fitted;
     if (!FitArgument(op.argument, arg, fitted)) return false;

@@ -265,6 +265,8 @@ public:
 /// Calls a named operation on an object. Returns false (and calls nothing) when the
 /// type has no such operation or the argument does not fit; the caller reports.
 bool CallOperation(Object& object, const OperationDescription& op, const OperationArgument& arg);
+/// Whether CallOperation would accept the argument (for checks made before calling).
+bool ArgumentFits(const OperationDescription& op, const OperationArgument& arg);
 
 /// The address of a field's value inside an object or a record.
 void* FieldAddress(Object& object, const FieldDescription& field);

@@ -11,4 +11,5 @@
 #include "engine/data/ProjectSettings.hpp"
 #include "engine/data/Saving.hpp"
 #include "engine/data/SceneLoading.hpp"
+#include "engine/data/TypeListing.hpp"
 #include "engine/data/Validation.hpp"
