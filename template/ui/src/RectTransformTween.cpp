@@ -31,10 +31,15 @@ void RectTransformTween::Place(float t) {
     if (container) container->anchoredPosition = Vector2::Lerp(Vector2::Zero(), hidePosition, t);
 }
 
+// A listener of a start event may start another slide, or place the panel at once,
+// inside this slide's first step, before its handle is known: the newer call wins, and
+// the slide it interrupted ends there.
 void RectTransformTween::StartSlide(float target) {
     animationCr.Stop();
     targetNormalizedTime = target;
-    animationCr = StartRoutine(AnimationCR());
+    const uint32_t slide = ++slide_;
+    engine::RoutineHandle started = StartRoutine(AnimationCR());
+    if (slide == slide_) animationCr = started;
 }
 
 // A duration that is not positive (or not a number) ends the slide on its first frame,
@@ -53,8 +58,10 @@ void RectTransformTween::Hide() { StartSlide(1); }
 // a shown panel announces a start of hiding, steps one frame towards hidden and comes
 // straight back.
 engine::Routine RectTransformTween::AnimationCR() {
+    const uint32_t slide = slide_;
     if (normalizedTime == 1) onStartShow.Invoke();
     if (normalizedTime == 0) onStartHide.Invoke();
+    if (slide != slide_) co_return;
     const float direction = engine::Mathf::Sign(targetNormalizedTime - normalizedTime);
     while (engine::Mathf::Sign(targetNormalizedTime - normalizedTime) == direction) {
         co_await engine::NextFrame();
@@ -69,12 +76,14 @@ engine::Routine RectTransformTween::AnimationCR() {
 
 void RectTransformTween::ShowImmediately() {
     animationCr.Stop();
+    ++slide_;
     normalizedTime = 0;
     Place(0);
 }
 
 void RectTransformTween::HideImmediately() {
     animationCr.Stop();
+    ++slide_;
     normalizedTime = 1;
     Place(1);
 }

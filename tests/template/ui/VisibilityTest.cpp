@@ -6,7 +6,9 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <utility>
 
 namespace Mirefold {
 namespace {
@@ -201,6 +203,37 @@ TEST_F(RectTransformTweenTest, ShowHalfwayThroughAHideSlidesBackInHalfTheTime) {
     StepFrames(3);
     EXPECT_EQ(rect->anchoredPosition, engine::Vector2::Zero());
     EXPECT_THAT(events.lines, ElementsAre("startHide@0", "endShow@6"));
+}
+
+TEST_F(RectTransformTweenTest, ASlideStartedByAStartListenerReplacesTheOneThatFiredIt) {
+    struct Case {
+        const char* name;
+        std::function<void(RectTransformTween&)> fromListener;
+        float after3Frames;
+        float after6Frames;
+    };
+    const Case cases[] = {
+        {"hide", [](RectTransformTween& t) { t.Hide(); }, 0.5f, 1.0f},
+        {"hide at once", [](RectTransformTween& t) { t.HideImmediately(); }, 1.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        ResetWorld();
+        panel_ = &Create("Panel");
+        Make(true);
+        bool once = true;
+        tween->GetOnStartHideEvent().Subscribe(engine::HandlerKey{this, 7}, [&] {
+            if (std::exchange(once, false)) c.fromListener(*tween);
+        });
+        tween->Show();  // a Show on a shown panel announces a start of hiding
+        StepFrames(3);
+        EXPECT_NEAR(tween->NormalizedTime(), c.after3Frames, 1e-4f) << c.name;
+        StepFrames(3);
+        EXPECT_NEAR(tween->NormalizedTime(), c.after6Frames, 1e-4f) << c.name;
+        tween->ShowImmediately();  // stops whatever still runs
+        StepFrames(2);
+        EXPECT_EQ(tween->NormalizedTime(), 0.0f) << c.name;
+        EXPECT_EQ(GetWorld().RunningRoutineCount(), 0u) << c.name;
+    }
 }
 
 TEST_F(RectTransformTweenTest, CreationPlacesThePanelWithoutEvents) {

@@ -50,6 +50,7 @@ private:
     engine::RoutineHandle animationCr;
     float normalizedTime = 0;
     float targetNormalizedTime = 0;
+    uint32_t slide_ = 0;  // counts slides and immediate placements; the latest one rules
 };
 
 }  // namespace Mirefold
