@@ -169,8 +169,6 @@ TEST_F(PointerEventsTest, ADragWhoseHandlerIsDestroyedEndsQuietlyAndTheNextOneWo
     // A dragged card removed mid-drag (dropped into a bin by game code, say).
     const std::pair<const char*, bool> cases[] = {{"at once", true}, {"at the frame end", false}};
     for (const auto& [name, immediate] : cases) {
-        ResetWorld();
-        GetWorld().AddModule<UiSystem>(GetWorld()).SetScreenSize(kWidth, kHeight);
         Canvas& canvas = MakeCanvas();
         Image& card = MakeImage("Card", canvas, {0, 0, 100, 100});
         card.Owner().AddComponent<DragRecorder>();
@@ -195,6 +193,7 @@ TEST_F(PointerEventsTest, ADragWhoseHandlerIsDestroyedEndsQuietlyAndTheNextOneWo
         EXPECT_EQ(otherDrag.entries[0].kind, "Begin") << name;
         EXPECT_EQ(otherDrag.entries[0].delta, (Vector2{0, 20})) << name;
         EXPECT_EQ(otherDrag.entries[2].kind, "End") << name;
+        GetWorld().DestroyImmediate(canvas.Owner());
     }
 }
 
