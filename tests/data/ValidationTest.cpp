@@ -102,6 +102,21 @@ TEST_F(ValidationTest, OnlyTheGivenFilesAndFolders) {
                 ElementsAre(HasSubstr("the assets folder does not exist")));
 }
 
+// A designer checking a folder of their own names files as typed; a file that one of
+// them brings in is named under the assets folder it was checked against.
+TEST_F(ValidationTest, FilesAreNamedTheWayTheyWereTyped) {
+    Write("templates/Bad.template.json", R"({"kind": "template", "root": {"name": "Bad",
+  "tag": "Boss", "children": [{"instance": "shared/Broken"}]}})");
+    Write("shared/Broken.template.json", R"({"kind": "template", "root": {"name": 5}})");
+    const std::string typed = (root / "templates").string() + "/";
+    EXPECT_THAT(ValidateAssets(root, {typed}, types, options),
+                ElementsAre((root / "templates").string() +
+                                "/Bad.template.json:2 - Bad: tag: \"Boss\" is not a tag of the "
+                                "project (see project.settings.json)",
+                            HasSubstr("shared/Broken.template.json:1 - ")))
+        << ::testing::PrintToString(ValidateAssets(root, {typed}, types, options));
+}
+
 // The game once followed a link out of assets/ that validate refused. Both read through
 // the same rule now, and each kind of bad path is reported as what it is.
 TEST_F(ValidationTest, LinksAndFoldersFollowTheSameRuleInTheGameAndInValidate) {

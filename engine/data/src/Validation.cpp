@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <optional>
 #include <system_error>
 #include <unordered_set>
@@ -126,9 +127,10 @@ std::optional<std::string> UnderRoot(const std::filesystem::path& typed,
         problems.push_back(fmt::format("{} - no such file or folder", typed.string()));
         return std::nullopt;
     }
-    const std::filesystem::path byName =
+    std::filesystem::path byName =
         std::filesystem::absolute(full, ec).lexically_normal().lexically_relative(
             std::filesystem::absolute(typedRoot, ec).lexically_normal());
+    if (!byName.empty() && !byName.has_filename()) byName = byName.parent_path();  // "dir/"
     if (Inside(byName)) return byName == "." ? std::string() : byName.generic_string();
     const std::filesystem::path real = std::filesystem::canonical(full, ec);
     if (ec) {
@@ -147,6 +149,29 @@ std::optional<std::string> UnderRoot(const std::filesystem::path& typed,
     return inside == "." ? std::string() : inside.generic_string();
 }
 
+struct TypedPath {
+    std::string relative;  ///< under the assets folder; "" is the whole folder
+    std::string typed;     ///< as given on the command line
+};
+
+// Problem lines name files under the assets folder; a file given on the command line, or
+// found in a folder given there, is named the way it was typed.
+std::string AsTyped(const std::string& line, const std::vector<TypedPath>& typed) {
+    const size_t end = std::min(line.find(':'), line.find(" - "));
+    const std::string_view file = std::string_view(line).substr(0, end);
+    for (const TypedPath& t : typed) {
+        if (t.relative.empty() || t.relative == t.typed) continue;
+        const bool same = file == t.relative;
+        const bool below = file.size() > t.relative.size() && file.starts_with(t.relative) &&
+                           file[t.relative.size()] == '/';
+        if (!same && !below) continue;
+        std::string base = t.typed;
+        while (base.size() > 1 && base.ends_with('/')) base.pop_back();
+        return base + line.substr(t.relative.size());
+    }
+    return line;
+}
+
 }  // namespace
 
 std::vector<std::string> ValidateAssets(const std::filesystem::path& assetsRoot,
@@ -158,13 +183,20 @@ std::vector<std::string> ValidateAssets(const std::filesystem::path& assetsRoot,
     if (ec || !std::filesystem::is_directory(root, ec))
         return {fmt::format("{} - the assets folder does not exist", assetsRoot.string())};
     std::vector<std::string> relative;
+    std::vector<TypedPath> typed;
     for (const std::filesystem::path& p : paths)
-        if (std::optional<std::string> inside = UnderRoot(p, assetsRoot, root, problems))
+        if (std::optional<std::string> inside = UnderRoot(p, assetsRoot, root, problems)) {
+            typed.push_back({*inside, p.string()});
             relative.push_back(std::move(*inside));
+        }
     if (!paths.empty() && relative.empty()) return problems;
-    std::vector<std::string> found =
-        ValidateAssetFiles(std::make_unique<DiskAssetFiles>(assetsRoot), relative, types, options);
-    problems.insert(problems.end(), found.begin(), found.end());
+    // Longer paths first, so a file given inside a folder given is named as typed itself.
+    std::sort(typed.begin(), typed.end(), [](const TypedPath& a, const TypedPath& b) {
+        return a.relative.size() > b.relative.size();
+    });
+    for (std::string& line :
+         ValidateAssetFiles(std::make_unique<DiskAssetFiles>(assetsRoot), relative, types, options))
+        problems.push_back(AsTyped(line, typed));
     return problems;
 }
 
