@@ -105,5 +105,41 @@ TEST_F(JointTest, AJointWithoutABodyOnItsObjectSaysSo) {
     EXPECT_EQ(log.Count(LogLevel::Error, "Joint on 'Lonely' needs a RigidBody"), 1);
 }
 
+// A held ragdoll dies: its bodies stop following their transforms, their colliders come
+// on and each gets a push backwards, all at run time between two steps.
+TEST_F(JointTest, AHeldRagdollTurnsDynamicAtRunTimeAndTakesAPush) {
+    SceneObject& pelvis = Bone("Pelvis", {0, 3, 0}, 0.5f);
+    SceneObject& chest = Bone("Chest", {0, 3.5f, 0}, 0.5f, &pelvis.GetTransform());
+    Joint& spine = Join(chest, pelvis, {0, -0.25f, 0});
+    const std::vector<SceneObject*> bones{&pelvis, &chest};
+    for (SceneObject* bone : bones) {
+        bone->GetComponent<RigidBody>()->SetKinematic(true);
+        bone->GetComponent<Collider>()->SetEnabled(false);
+    }
+    StepPhysics(5);
+    EXPECT_EQ(chest.GetTransform().Position(), (Vector3{0, 3.5f, 0})) << "held against gravity";
+    ASSERT_TRUE(spine.IsActive()) << "joined while held";
+
+    const Vector3 push = -pelvis.GetTransform().Forward() * 150.0f;  // newtons, over one step
+    for (SceneObject* bone : bones) {
+        RigidBody& body = *bone->GetComponent<RigidBody>();
+        body.SetKinematic(false);
+        bone->GetComponent<Collider>()->SetEnabled(true);
+        body.AddForce(push);
+    }
+    StepPhysics();
+    for (SceneObject* bone : bones) {
+        const RigidBody& body = *bone->GetComponent<RigidBody>();
+        EXPECT_FALSE(body.IsKinematic());
+        // 150 N on 1 kg for 0.02 s; both limbs pushed alike, so the joint carries nothing.
+        EXPECT_NEAR(body.Velocity().z, -3.0f, 1e-3f) << bone->Name();
+        EXPECT_NEAR(body.Velocity().y, -9.81f * kStep, 1e-3f) << bone->Name();
+    }
+    StepPhysics(10);
+    EXPECT_NEAR(pelvis.GetTransform().Position().z, -3.0f * 11 * kStep, 0.01f);
+    EXPECT_LT(pelvis.GetTransform().Position().y, 3.0f);
+    EXPECT_LT(Gap(spine), 0.01f) << "still joined";
+}
+
 }  // namespace
 }  // namespace engine::testing
