@@ -158,6 +158,11 @@ std::vector<Broken> BrokenCases() {
         {"CallToObjectOperationItLacks", kT,
          Tpl(switchTo + R"({"object": {"object": "Door"}, "operation": "Open"}]})"),
          "~Switch.onFlip[0].operation: SceneObject has no operation 'Open'"},
+        {"SetActiveWithoutItsFlag", kT,
+         Tpl(switchTo + R"({"object": {"object": "Door"}, "operation": "SetActive", )"
+                        R"("argument": "Int", "intValue": 1}]})"),
+         "~Switch.onFlip[0].operation: SceneObject.SetActive takes true or false, but the call "
+         "passes an int"},
         {"CallTargetLacksComponent", kT,
          Tpl(switchTo + R"({"target": {"object": "Door", "component": "Switch"}, "operation": "Open"}]})"),
          kT + ":3 - Hall/Lever: Switch.onFlip[0].target: the object \"Door\" has no Switch "
@@ -227,13 +232,16 @@ TEST_F(BrokenLinkTest, GoodLinksLoadAndCallsRun) {
       {"target": {"object": "Door", "component": "Door"}, "operation": "SetLocks",
        "argument": "Int", "intValue": 3},
       {"target": {"object": "Door", "component": "Door"}, "operation": "Label",
-       "argument": "String", "stringValue": "exit"}]},
+       "argument": "String", "stringValue": "exit"},
+      {"object": {"object": "Door"}, "operation": "SetActive", "argument": "Bool",
+       "boolValue": false}]},
     {"type": "Panel", "parts": [{"object": "Door"}], "buddy": {"object": "Door"}},
     {"type": "Emitter", "burst": 10000, "rate": 1000, "freeze": ["X", "Z"], "hits": ["Robots"],
      "modes": ["Y", "Z"]})"));
     SceneObject& hall = Spawn("templates/Good");
     Door& door = Get<Door>(hall, "Door");
-    EXPECT_EQ(Get<Switch>(hall, "Lever").onFlip.Raise(), 3);
+    EXPECT_EQ(Get<Switch>(hall, "Lever").onFlip.Raise(), 4);
+    EXPECT_FALSE(door.Owner().IsActiveSelf());
     EXPECT_EQ(door.opened, 1);
     EXPECT_EQ(door.locks, 3);
     EXPECT_EQ(door.label, "exit");
