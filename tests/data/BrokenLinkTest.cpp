@@ -115,6 +115,8 @@ protected:
         types.Add<Emitter>();
         types.Add<Schedule>();
         settings.layerNames[3] = "Robots";
+        Put("templates/Lever.template.json",
+            R"({"kind": "template", "root": {"name": "Lever", "components": [{"type": "Switch"}]}})");
     }
 };
 
@@ -163,6 +165,13 @@ std::vector<Broken> BrokenCases() {
                         R"("argument": "Int", "intValue": 1}]})"),
          "~Switch.onFlip[0].operation: SceneObject.SetActive takes true or false, but the call "
          "passes an int"},
+        {"OverrideMakesABadCall", kT,
+         R"({"kind": "template", "root": {"name": "Hall", "children": [
+  {"name": "Door", "components": [{"type": "Door"}]},
+  {"instance": "templates/Lever", "overrides": {"": {"Switch": {"onFlip": [
+    {"target": {"object": "Door", "component": "Door"}, "operation": "Opn"}]}}}}]}})",
+         kT + ":3 - Hall/Lever: Switch.onFlip[0].operation: Door has no operation 'Opn' (its "
+              "operations: Open, SetLocks, Label)"},
         {"CallTargetLacksComponent", kT,
          Tpl(switchTo + R"({"target": {"object": "Door", "component": "Switch"}, "operation": "Open"}]})"),
          kT + ":3 - Hall/Lever: Switch.onFlip[0].target: the object \"Door\" has no Switch "

@@ -315,6 +315,7 @@ void CheckTree(const TemplateTree& tree, std::string_view file, const TreeSites&
     for (size_t n = 0; n < tree.nodes.size(); ++n) {
         const ProtoNode& node = tree.nodes[n];
         for (size_t c = 0; c < node.components.size(); ++c) {
+            if (sites.components[n][c].inherited) continue;
             ComponentReport report(index, static_cast<int32_t>(n), static_cast<uint32_t>(c), file,
                                    sites.components[n][c], out);
             CheckValue(*node.components[c].prototype, report);

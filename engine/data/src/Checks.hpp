@@ -24,6 +24,8 @@ namespace engine::data {
 struct FieldLines {
     uint32_t line = 0;  ///< the value as a whole
     std::vector<std::pair<std::string, uint32_t>> fields;
+    /// Came unchanged from an instanced template, whose own load checked it already.
+    bool inherited = false;
 
     /// The members of a JSON object.
     static FieldLines Of(const JsonValue& object);

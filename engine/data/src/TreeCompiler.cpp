@@ -116,7 +116,8 @@ int32_t TreeCompiler::AddNode(ProtoNode node) {
     const int32_t parent = node.parent;
     tree_->maxDepth = std::max(tree_->maxDepth, node.depth);
     tree_->componentCount += node.components.size();
-    sites_.components.emplace_back(node.components.size(), FieldLines{siteLine_, {}});
+    // Components present already were copied from an instanced template.
+    sites_.components.emplace_back(node.components.size(), FieldLines{siteLine_, {}, true});
     sites_.objects.push_back(siteLine_);
     tree_->nodes.push_back(std::move(node));
     children_.emplace_back();
