@@ -57,9 +57,11 @@ public:
     static void Describe(TypeBuilder<Panel>& t) {
         t.Field("parts", &Panel::parts).Acyclic();
         t.Field("buddy", &Panel::buddy);
+        t.Field("shown", &Panel::shown).Acyclic();
     }
     std::vector<Ref<Panel>> parts;
     Ref<Panel> buddy;  // not acyclic: panels may point at each other here
+    std::vector<Ref<SceneObject>> shown;  // objects whose panels this one shows
 };
 
 class Emitter : public Component {
@@ -184,6 +186,12 @@ std::vector<Broken> BrokenCases() {
          kT + ":4 - UI/C: Panel.parts[0]: these references must not lead back to where they "
               "start, but they form a cycle: UI/A (Panel) -> UI/B (Panel) -> UI/C (Panel) -> UI/A "
               "(Panel)"},
+        {"PanelsListingEachOthersObjects", kT,
+         R"({"kind": "template", "root": {"name": "UI", "children": [
+  {"name": "A", "components": [{"type": "Door"}, {"type": "Panel", "shown": [{"object": "B"}]}]},
+  {"name": "B", "components": [{"type": "Panel", "shown": [{"object": "A"}]}]}]}})",
+         "~UI/B: Panel.shown[0]: these references must not lead back to where they start, but "
+         "they form a cycle: UI/A (Panel) -> UI/B (Panel) -> UI/A (Panel)"},
         {"PanelListsItself", kT,
          R"({"kind": "template", "root": {"name": "A",
   "components": [{"type": "Panel", "parts": [{"object": ""}]}]}})",

@@ -214,10 +214,18 @@ public:
             first_[i + 1] = first_[i] + nodes[i].components.size();
         edges_.resize(first_.back());
         for (size_t i = 0; i < nodes.size(); ++i)
-            for (const RefFixup& f : nodes[i].fixups)
-                if (f.targetComponent >= 0 && ThroughAcyclic(f.locator))
-                    edges_[first_[i] + f.component].push_back(
-                        {Vertex(f.targetNode, static_cast<uint32_t>(f.targetComponent)), &f});
+            for (const RefFixup& f : nodes[i].fixups) {
+                if (!ThroughAcyclic(f.locator)) continue;
+                auto& from = edges_[first_[i] + f.component];
+                if (f.targetComponent >= 0) {
+                    from.push_back({Vertex(f.targetNode, static_cast<uint32_t>(f.targetComponent)), &f});
+                    continue;
+                }
+                // A reference to an object stands for whichever of its components is used
+                // through it: the cycle may close through any of them.
+                const size_t count = nodes[static_cast<size_t>(f.targetNode)].components.size();
+                for (uint32_t c = 0; c < count; ++c) from.push_back({Vertex(f.targetNode, c), &f});
+            }
     }
 
     void Run() {
