@@ -18,21 +18,21 @@ TEST(DrawListTest, RectsAreClippedWithTheirTextureCoordinates) {
     list.PushClipRect({0, 0, 100, 100});
     list.AddRect({50, 50, 100, 100}, Color::White(), nullptr, {0, 0, 1, 1});  // 3/4 outside
     ASSERT_EQ(list.Vertices().size(), 4u);
-    EXPECT_EQ(XY(list.Vertices()[0]), Vector2(50, 50));
-    EXPECT_EQ(XY(list.Vertices()[2]), Vector2(100, 100));
-    EXPECT_EQ(list.Vertices()[2].uv, Vector2(0.5f, 0.5f));
+    EXPECT_EQ(XY(list.Vertices()[0]), (Vector2{50, 50}));
+    EXPECT_EQ(XY(list.Vertices()[2]), (Vector2{100, 100}));
+    EXPECT_EQ(list.Vertices()[2].uv, (Vector2{0.5f, 0.5f}));
     list.AddRect({200, 200, 10, 10}, Color::White());  // wholly outside: nothing
     EXPECT_EQ(list.Vertices().size(), 4u);
     // Nested clips intersect; popping restores the outer one.
     list.PushClipRect({90, 0, 100, 100});
     list.AddRect({0, 0, 100, 10}, Color::White());
-    EXPECT_EQ(XY(list.Vertices()[4]), Vector2(90, 0));
-    EXPECT_EQ(XY(list.Vertices()[6]), Vector2(100, 10));
+    EXPECT_EQ(XY(list.Vertices()[4]), (Vector2{90, 0}));
+    EXPECT_EQ(XY(list.Vertices()[6]), (Vector2{100, 10}));
     list.PopClipRect();
     list.PopClipRect();
     EXPECT_EQ(list.CurrentClip(), nullptr);
     list.AddRect({-5, -5, 10, 10}, Color::White());
-    EXPECT_EQ(XY(list.Vertices()[8]), Vector2(-5, -5));
+    EXPECT_EQ(XY(list.Vertices()[8]), (Vector2{-5, -5}));
 }
 
 TEST(DrawListTest, CommandsSplitOnlyWhereTheTextureChanges) {
@@ -56,22 +56,22 @@ TEST(DrawListTest, RoundedRectsAreNineSlicesWithCornersOfTheRadius) {
     list.AddRoundedRect({0, 0, 100, 40}, 10, Color::White());
     EXPECT_EQ(list.Vertices().size(), 36u);
     // The bottom-left corner slice is radius by radius.
-    EXPECT_EQ(XY(list.Vertices()[2]), Vector2(10, 10));
+    EXPECT_EQ(XY(list.Vertices()[2]), (Vector2{10, 10}));
     // A radius larger than half the height is clamped: the middle row has no height.
     DrawList clamped;
     clamped.AddRoundedRect({0, 0, 100, 40}, 50, Color::White());
-    EXPECT_EQ(XY(clamped.Vertices()[2]), Vector2(20, 20));
+    EXPECT_EQ(XY(clamped.Vertices()[2]), (Vector2{20, 20}));
 }
 
 TEST(DrawListTest, TransformMovesTwoDimensionalAddsIntoTheWorld) {
     DrawList list;
     list.SetTransform(Matrix4x4::TRS({0, 2, 5}, Quaternion::Identity(), {0.01f, 0.01f, 1}));
     list.AddRect({0, 0, 100, 50}, Color::Green());
-    EXPECT_EQ(list.Vertices()[2].position, Vector3(1, 2.5f, 5));
+    EXPECT_EQ(list.Vertices()[2].position, (Vector3{1, 2.5f, 5}));
     list.ResetTransform();
     list.SetBillboardAxes({0, 0, 1}, {0, 1, 0});
     list.AddBillboard({1, 1, 1}, {2, 4}, Color::White());
-    EXPECT_EQ(list.Vertices()[4].position, Vector3(1, -1, 0));  // bottom-left corner
+    EXPECT_EQ(list.Vertices()[4].position, (Vector3{1, -1, 0}));  // bottom-left corner
 }
 
 TEST(FontTest, DecodesUtf8AndReplacesMalformedBytes) {

@@ -31,9 +31,9 @@ TEST_F(MeshTest, FlatQuadGetsNormalsFacingItsFrontAndTightBounds) {
     mesh.RecalculateNormals();
     mesh.RecalculateBounds();
     ASSERT_EQ(mesh.Normals().size(), 4u);
-    for (const Vector3& n : mesh.Normals()) EXPECT_EQ(n, Vector3(0, 0, -1));
-    EXPECT_EQ(mesh.GetBounds().center, Vector3(0, 0, 0));
-    EXPECT_EQ(mesh.GetBounds().extents, Vector3(1, 0.5f, 0));
+    for (const Vector3& n : mesh.Normals()) EXPECT_EQ(n, (Vector3{0, 0, -1}));
+    EXPECT_EQ(mesh.GetBounds().center, (Vector3{0, 0, 0}));
+    EXPECT_EQ(mesh.GetBounds().extents, (Vector3{1, 0.5f, 0}));
     EXPECT_TRUE(mesh.IsValid());
 }
 

@@ -182,7 +182,7 @@ TEST_F(ParticleSystemTest, LocalParticlesMoveWithTheObjectWorldOnesStay) {
         StepFrames(1);
         const Vector3 after = ps.WorldPosition(ps.Particles()[0]);
         if (space == SimulationSpace::Local)
-            EXPECT_EQ(after, before + Vector3(5, 0, 0));
+            EXPECT_EQ(after, before + (Vector3{5, 0, 0}));
         else
             EXPECT_EQ(after, before);
     }

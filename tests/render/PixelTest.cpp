@@ -216,10 +216,21 @@ TEST_F(PixelTest, CamerasAskingForDepthKeepIt) {
     EXPECT_NEAR(depth.At(kSize / 2, kSize / 2), 4.25f, 0.02f);  // the cube's front face
     EXPECT_NEAR(depth.At(1, 1), 50.0f, 0.5f);                  // nothing: the far plane
 
+    // The cube's front face looks back at the camera: -z in view space.
+    Bitmap normals;
+    ASSERT_TRUE(Render().ReadDepthNormals(camera, normals));
+    const Color32 n = normals.At(kSize / 2, kSize / 2);
+    EXPECT_NEAR(n.r, 128, 3);
+    EXPECT_NEAR(n.g, 128, 3);
+    EXPECT_LT(n.b, 3);
+    EXPECT_EQ(n.a, 255);
+    EXPECT_EQ(normals.At(1, 1).a, 0);
+
     camera.depthTextures = DepthTextureFlags::None;
     Camera& other = MakeCamera({0, 0, -5}, {0, 0, 0});
     Draw("depth-not-asked");
     EXPECT_FALSE(Render().ReadDepth(other, depth));
+    EXPECT_FALSE(Render().ReadDepthNormals(other, normals));
 }
 
 TEST_F(PixelTest, ARenderTextureNoCameraDrawsShowsBlackWithoutDisturbingThePass) {

@@ -82,12 +82,12 @@ TEST_F(LineTest, LocalPositionsFollowTheObjectWorldOnesDoNot) {
     line.SetPositions(points);
     ASSERT_EQ(line.PositionCount(), 3);
     auto world = line.WorldPositions();
-    EXPECT_EQ(world[1], Vector3(1, 0, 0));
+    EXPECT_EQ(world[1], (Vector3{1, 0, 0}));
     line.useWorldSpace = false;
     world = line.WorldPositions();
-    EXPECT_EQ(world[0], Vector3(1, 0, 0));
-    EXPECT_EQ(world[1], Vector3(1, 0, -2));
-    EXPECT_EQ(world[2], Vector3(1, 2, 0));
+    EXPECT_EQ(world[0], (Vector3{1, 0, 0}));
+    EXPECT_EQ(world[1], (Vector3{1, 0, -2}));
+    EXPECT_EQ(world[2], (Vector3{1, 2, 0}));
 }
 
 TEST_F(LineTest, PositionsAreSetOneByOneWithinTheCount) {
@@ -95,7 +95,7 @@ TEST_F(LineTest, PositionsAreSetOneByOneWithinTheCount) {
     line.SetPositionCount(2);
     line.SetPosition(1, {3, 4, 5});
     EXPECT_EQ(line.GetPosition(0), Vector3::Zero());
-    EXPECT_EQ(line.GetPosition(1), Vector3(3, 4, 5));
+    EXPECT_EQ(line.GetPosition(1), (Vector3{3, 4, 5}));
     line.SetPosition(2, {1, 1, 1});
     EXPECT_EQ(line.PositionCount(), 2);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "position 2 is outside the 2 positions"));

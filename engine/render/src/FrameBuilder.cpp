@@ -148,18 +148,18 @@ void RenderModule::FrameBuilder::ChooseLight(const RenderRegistry& registry) {
 }
 
 void RenderModule::FrameBuilder::FitShadow(const Camera* camera,
-                                           const RenderEnvironment& environment) {
+                                           const RenderEnvironment& env) {
     ShadowSetup& s = packet_.shadow;
     s.casters.clear();
-    if (!s.enabled || !camera || environment.shadowDistance <= 0) {
+    if (!s.enabled || !camera || env.shadowDistance <= 0) {
         s.enabled = false;
         return;
     }
-    s.mapSize = std::clamp(environment.shadowMapSize, 256, 4096);
+    s.mapSize = std::clamp(env.shadowMapSize, 256, 4096);
     // A sphere around the part of the view that gets shadows: its size does not change
     // as the camera turns, so the map's texels keep their size and do not shimmer.
     const float nearZ = camera->nearClip,
-                farZ = std::min(camera->farClip, environment.shadowDistance);
+                farZ = std::min(camera->farClip, env.shadowDistance);
     Vector3 corners[8];
     Vector3 center = Vector3::Zero();
     for (int i = 0; i < 8; ++i) {

@@ -41,7 +41,7 @@ private:
 
     void PrepareRenderers(const RenderRegistry& registry, const Material& fallback);
     void ChooseLight(const RenderRegistry& registry);
-    void FitShadow(const Camera* shadowCamera, const RenderEnvironment& environment);
+    void FitShadow(const Camera* shadowCamera, const RenderEnvironment& env);
     void BuildView(ViewPacket& view, const Camera& camera);
     void AppendBatches(std::vector<Sorted>& items, std::vector<MeshBatch>& out, bool sortByKey);
     void GatherParticles(const RenderRegistry& registry);

@@ -91,6 +91,7 @@ public:
     virtual bool ReadScreen(Bitmap& out) = 0;
     virtual bool ReadTexture(const RenderTexture& texture, Bitmap& out) = 0;
     virtual bool ReadDepth(const Camera& camera, DepthImage& out) = 0;
+    virtual bool ReadDepthNormals(const Camera& camera, Bitmap& out) = 0;
     virtual void Finish() {}
 };
 
@@ -102,6 +103,7 @@ public:
     bool ReadScreen(Bitmap&) override { return false; }
     bool ReadTexture(const RenderTexture&, Bitmap&) override { return false; }
     bool ReadDepth(const Camera&, DepthImage&) override { return false; }
+    bool ReadDepthNormals(const Camera&, Bitmap&) override { return false; }
 };
 
 /// The GL forward renderer on the current context; null (reason logged) when it cannot

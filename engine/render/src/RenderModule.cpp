@@ -101,6 +101,10 @@ bool RenderModule::ReadDepth(const Camera& camera, DepthImage& out) {
     return backend_->ReadDepth(camera, out);
 }
 
+bool RenderModule::ReadDepthNormals(const Camera& camera, Bitmap& out) {
+    return backend_->ReadDepthNormals(camera, out);
+}
+
 bool RenderModule::CaptureScreenshot(const std::string& path) {
     Bitmap image;
     if (!backend_->ReadScreen(image)) {

@@ -70,6 +70,14 @@ struct DepthEntry {
     bool drawn = false;
 };
 
+// A camera's view-space normals, drawn in a pass of their own.
+struct NormalsEntry {
+    ObjectId owner;
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    bool drawn = false;
+};
+
 constexpr GLuint kInstanceLocation = 4;
 
 }  // namespace
@@ -86,6 +94,7 @@ public:
     bool ReadScreen(Bitmap& out) override;
     bool ReadTexture(const RenderTexture& texture, Bitmap& out) override;
     bool ReadDepth(const Camera& camera, DepthImage& out) override;
+    bool ReadDepthNormals(const Camera& camera, Bitmap& out) override;
     void Finish() override { glFinish(); }
 
 private:
@@ -106,14 +115,17 @@ private:
     TargetEntry* TargetFor(const RenderTexture& texture);
     void Sweep();
     void CaptureDepth(const ViewPacket& view);
+    void RenderNormals(const FramePacket& frame, const ViewPacket& view, RenderStats& stats);
     static void Release(DepthEntry& d);
+    static void Release(NormalsEntry& n);
     void CheckErrors(const char* where);
 
     // Owned by the render module, which destroys this back end first.
     BuiltinAssets& builtins_;
     GpuRendererOptions options_;
     bool desktop_ = true;
-    GLuint lit_ = 0, depth_ = 0, sky_ = 0, particle_ = 0, sprite_ = 0;
+    GLuint lit_ = 0, depth_ = 0, sky_ = 0, particle_ = 0, sprite_ = 0, normalsProgram_ = 0;
+    GLint normalsViewProjection_ = -1, normalsView_ = -1;
     LitUniforms litU_{};
     GLint depthViewProjection_ = -1;
     GLint skyInverse_ = -1, skyCamera_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyBottom_ = -1;
@@ -139,6 +151,7 @@ private:
     std::unordered_map<uint64_t, TextureEntry> textures_;
     std::unordered_map<uint64_t, TargetEntry> targets_;
     std::unordered_map<uint64_t, DepthEntry> depths_;
+    std::unordered_map<uint64_t, NormalsEntry> normals_;
     uint64_t frames_ = 0;
     bool reportedError_ = false;
     const Material* boundMaterial_ = nullptr;
@@ -167,7 +180,8 @@ bool GlBackend::Initialize(const GpuRendererOptions& options) {
     sky_ = BuildProgram("sky", kSkyVertex, kSkyFragment, desktop_);
     particle_ = BuildProgram("particle", kParticleVertex, kTintedTextureFragment, desktop_);
     sprite_ = BuildProgram("sprite", kSpriteVertex, kTintedTextureFragment, desktop_);
-    if (!lit_ || !depth_ || !sky_ || !particle_ || !sprite_) return false;
+    normalsProgram_ = BuildProgram("normals", kLitVertex, kNormalsFragment, desktop_);
+    if (!lit_ || !depth_ || !sky_ || !particle_ || !sprite_ || !normalsProgram_) return false;
 
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     litU_ = {u(lit_, "uViewProjection"), u(lit_, "uShadowMatrix"),  u(lit_, "uNormalOffset"),
@@ -188,6 +202,8 @@ bool GlBackend::Initialize(const GpuRendererOptions& options) {
     particleTexture_ = u(particle_, "uTexture");
     spriteMatrix_ = u(sprite_, "uMatrix");
     spriteTexture_ = u(sprite_, "uTexture");
+    normalsViewProjection_ = u(normalsProgram_, "uViewProjection");
+    normalsView_ = u(normalsProgram_, "uView");
     glUseProgram(lit_);
     glUniform1i(litU_.texture, 0);
     glUniform1i(litU_.shadowMap, 1);
@@ -272,6 +288,7 @@ GlBackend::~GlBackend() {
         glDeleteRenderbuffers(1, &t.depth);
     }
     for (auto& [key, d] : depths_) Release(d);
+    for (auto& [key, n] : normals_) Release(n);
     ReleaseScreen();
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowMap_);
@@ -279,7 +296,7 @@ GlBackend::~GlBackend() {
     for (GLuint vao : {emptyVao_, particleVao_, spriteVao_}) glDeleteVertexArrays(1, &vao);
     for (GLuint b : {instanceVbo_, particleCornerVbo_, particleVbo_, spriteVbo_, spriteIbo_})
         glDeleteBuffers(1, &b);
-    for (GLuint p : {lit_, depth_, sky_, particle_, sprite_})
+    for (GLuint p : {lit_, depth_, sky_, particle_, sprite_, normalsProgram_})
         if (p) glDeleteProgram(p);
 }
 
@@ -552,6 +569,85 @@ void GlBackend::Sweep() {
         Release(it->second);
         it = depths_.erase(it);
     }
+    for (auto it = normals_.begin(); it != normals_.end();) {
+        if (Object::IsAlive(it->second.owner)) {
+            ++it;
+            continue;
+        }
+        Release(it->second);
+        it = normals_.erase(it);
+    }
+}
+
+void GlBackend::Release(NormalsEntry& n) {
+    glDeleteFramebuffers(1, &n.fbo);
+    glDeleteTextures(1, &n.color);
+    glDeleteRenderbuffers(1, &n.depth);
+    n.fbo = n.color = n.depth = 0;
+}
+
+// The opaque surfaces again, writing their view-space normals; where there is none the
+// picture stays transparent black.
+void GlBackend::RenderNormals(const FramePacket& frame, const ViewPacket& view,
+                              RenderStats& stats) {
+    const int width = view.target ? view.target->Width() : screenWidth_;
+    const int height = view.target ? view.target->Height() : screenHeight_;
+    NormalsEntry& n = normals_[KeyOf(*view.camera)];
+    if (!n.fbo || n.width != width || n.height != height) {
+        Release(n);
+        n.owner = view.camera->Id();
+        n.width = width;
+        n.height = height;
+        glGenTextures(1, &n.color);
+        glBindTexture(GL_TEXTURE_2D, n.color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glGenRenderbuffers(1, &n.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, n.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glGenFramebuffers(1, &n.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, n.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, n.color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, n.depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Log::Error("render", "OpenGL renderer: a camera's normals texture is not usable");
+    }
+    // The caller binds its own target and viewport afterwards; only the binding is kept.
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, n.fbo);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glUseProgram(normalsProgram_);
+    glUniformMatrix4fv(normalsViewProjection_, 1, GL_FALSE, view.viewProjection.m);
+    glUniformMatrix4fv(normalsView_, 1, GL_FALSE, view.view.m);
+    for (const MeshBatch& b : view.opaque) DrawBatch(b, frame, true, stats);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    n.drawn = true;
+    CheckErrors("drawing a camera's normals");
+}
+
+bool GlBackend::ReadDepthNormals(const Camera& camera, Bitmap& out) {
+    const auto it = normals_.find(KeyOf(camera));
+    if (it == normals_.end() || !it->second.drawn) return false;
+    const NormalsEntry& n = it->second;
+    out = Bitmap(n.width, n.height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, n.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, n.width, n.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    CheckErrors("reading a camera's normals");
+    return true;
 }
 
 void GlBackend::Release(DepthEntry& d) {
@@ -702,6 +798,8 @@ void GlBackend::DrawSky(const FramePacket& frame, const ViewPacket& view, Render
 }
 
 void GlBackend::RenderView(const FramePacket& frame, const ViewPacket& view, RenderStats& stats) {
+    if (HasFlags(view.depthTextures, DepthTextureFlags::DepthNormals))
+        RenderNormals(frame, view, stats);
     if (view.target) {
         TargetEntry* t = TargetFor(*view.target);
         glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);

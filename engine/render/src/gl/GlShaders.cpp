@@ -165,6 +165,17 @@ out vec4 outColor;
 void main() { outColor = vec4(1.0); }
 )";
 
+// A camera's view-space normals (0.5 + 0.5 n), for cameras that keep DepthNormals.
+const char* const kNormalsFragment = R"(
+in vec3 vNormal;
+uniform mat4 uView;
+out vec4 outColor;
+void main() {
+    vec3 n = normalize(mat3(uView) * normalize(vNormal));
+    outColor = vec4(n * 0.5 + 0.5, 1.0);
+}
+)";
+
 // One triangle covering the screen; each pixel looks up the gradient by the height of
 // its view direction.
 const char* const kSkyVertex = R"(

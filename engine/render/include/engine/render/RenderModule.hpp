@@ -130,6 +130,10 @@ public:
     /// depthTextures include Depth keep one. False when it has none, or the back end
     /// cannot read depth back (the null renderer, OpenGL ES).
     bool ReadDepth(const Camera& camera, DepthImage& out);
+    /// The view-space normals the camera kept in its last drawn frame (cameras whose
+    /// depthTextures include DepthNormals): rgb = 0.5 + 0.5 * normal (x right, y up,
+    /// z forward), alpha 255 on surfaces and 0 where there is none. False without.
+    bool ReadDepthNormals(const Camera& camera, Bitmap& out);
     /// The last drawn screen image as PNG. False (logged) when nothing is drawn or the
     /// file cannot be written.
     bool CaptureScreenshot(const std::string& path);
