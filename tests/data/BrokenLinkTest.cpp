@@ -108,6 +108,21 @@ public:
     std::vector<Span> spans;
 };
 
+/// Names a file under the assets folder that it reads later, as a sound clip does.
+class Tune : public Asset {
+    WHIRL_TYPE(Tune, Asset)
+
+public:
+    static void Describe(TypeBuilder<Tune>& t) {
+        t.Field("file", &Tune::file);
+        t.Check([](const Tune& tune, CheckReport& report) {
+            const std::string why = report.AssetFileProblem(tune.file);
+            if (!why.empty()) report.Problem("file", why);
+        });
+    }
+    std::string file;
+};
+
 class BrokenLinkTest : public DataFixture {
 protected:
     BrokenLinkTest() {
@@ -116,6 +131,7 @@ protected:
         types.Add<Panel>();
         types.Add<Emitter>();
         types.Add<Schedule>();
+        types.Add<Tune>();
         settings.layerNames[3] = "Robots";
         Put("templates/Lever.template.json",
             R"({"kind": "template", "root": {"name": "Lever", "components": [{"type": "Switch"}]}})");
@@ -218,6 +234,9 @@ std::vector<Broken> BrokenCases() {
          "Robots), found \"Robts\""},
         {"UnknownEnumFlag", kT, Tpl(R"({"type": "Emitter", "modes": ["Q"]})"),
          "~Emitter.modes: expected one of None, X, Y, Z, All"},
+        {"FileNamedInDataIsMissing", "data/Bad.asset.json",
+         R"({"kind": "asset", "type": "Tune", "fields": {"file": "sounds/none.wav"}})",
+         "data/Bad.asset.json:1 - Tune.file: no such file"},
         {"RecordCheck", "data/Bad.asset.json",
          R"({"kind": "asset", "type": "Schedule", "fields": {
   "spans": [{"from": 0, "to": 1}, {"from": 2, "to": 1}]}})",

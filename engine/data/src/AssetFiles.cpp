@@ -31,6 +31,13 @@ AssetReadStatus DiskAssetFiles::Read(std::string_view relativePath, size_t maxBy
     }
 }
 
+std::string DiskAssetFiles::Problem(std::string_view relativePath) const {
+    std::filesystem::path file;
+    std::string error;
+    return ResolveAssetFile(root_, relativePath, file, error) == AssetFileStatus::Ok ? std::string()
+                                                                                     : error;
+}
+
 namespace {
 
 // Links are listed whatever they lead to, so that reading them applies the one rule and

@@ -6,6 +6,7 @@
 
 #include "FieldWalk.hpp"
 #include "engine/core/Asset.hpp"
+#include "engine/data/AssetFiles.hpp"
 #include "engine/core/SceneObject.hpp"
 
 namespace engine::data {
@@ -42,6 +43,10 @@ void ForEachRecord(const FieldType& type, void* value, const std::string& label,
 /// on sets the prefix that leads to it.
 class ValueReport : public CheckReport {
 public:
+    explicit ValueReport(const AssetFiles& files) : files_(files) {}
+    std::string AssetFileProblem(std::string_view relativePath) const override {
+        return files_.Problem(relativePath);
+    }
     void SetPrefix(std::string prefix) { prefix_ = std::move(prefix); }
     void Problem(std::string_view place, std::string_view what) override {
         Emit(JoinPlace(prefix_, place), what);
@@ -51,6 +56,7 @@ protected:
     virtual void Emit(const std::string& place, std::string_view what) = 0;
 
 private:
+    const AssetFiles& files_;
     std::string prefix_;
 };
 
@@ -76,8 +82,8 @@ std::string Labelled(std::string_view typeName, const std::string& place, std::s
 class AssetReport final : public ValueReport {
 public:
     AssetReport(const Asset& asset, std::string_view file, const FieldLines& lines,
-                Diagnostics& out)
-        : asset_(asset), file_(file), lines_(lines), out_(out) {}
+                const AssetFiles& files, Diagnostics& out)
+        : ValueReport(files), asset_(asset), file_(file), lines_(lines), out_(out) {}
 
 private:
     void Emit(const std::string& place, std::string_view what) override {
@@ -149,8 +155,9 @@ private:
 class ComponentReport final : public ValueReport {
 public:
     ComponentReport(const TreeIndex& index, int32_t node, uint32_t component,
-                    std::string_view file, const FieldLines& lines, Diagnostics& out)
-        : index_(index), node_(node), file_(file), lines_(lines), out_(out) {
+                    std::string_view file, const FieldLines& lines, const AssetFiles& files,
+                    Diagnostics& out)
+        : ValueReport(files), index_(index), node_(node), file_(file), lines_(lines), out_(out) {
         const ProtoNode& n = index.Tree().nodes[static_cast<size_t>(node)];
         proto_ = &n.components[component];
         for (const RefFixup& f : n.fixups) {
@@ -318,14 +325,14 @@ uint32_t FieldLines::LineOf(std::string_view place) const {
 }
 
 void CheckTree(const TemplateTree& tree, std::string_view file, const TreeSites& sites,
-               Diagnostics& out) {
+               const AssetFiles& files, Diagnostics& out) {
     const TreeIndex index(tree);
     for (size_t n = 0; n < tree.nodes.size(); ++n) {
         const ProtoNode& node = tree.nodes[n];
         for (size_t c = 0; c < node.components.size(); ++c) {
             if (sites.components[n][c].inherited) continue;
             ComponentReport report(index, static_cast<int32_t>(n), static_cast<uint32_t>(c), file,
-                                   sites.components[n][c], out);
+                                   sites.components[n][c], files, out);
             CheckValue(*node.components[c].prototype, report);
         }
     }
@@ -333,8 +340,8 @@ void CheckTree(const TemplateTree& tree, std::string_view file, const TreeSites&
 }
 
 void CheckAsset(const Asset& asset, std::string_view file, const FieldLines& lines,
-                Diagnostics& out) {
-    AssetReport report(asset, file, lines, out);
+                const AssetFiles& files, Diagnostics& out) {
+    AssetReport report(asset, file, lines, files, out);
     CheckValue(const_cast<Asset&>(asset), report);
 }
 

@@ -16,6 +16,7 @@
 
 namespace engine {
 class Asset;
+class AssetFiles;
 }
 
 namespace engine::data {
@@ -43,10 +44,10 @@ struct TreeSites {
 /// Type checks of every component of the tree and of the records inside them, then the
 /// cycles through Acyclic fields. Problems name the file, line, object, component, field.
 void CheckTree(const TemplateTree& tree, std::string_view file, const TreeSites& sites,
-               Diagnostics& out);
+               const AssetFiles& files, Diagnostics& out);
 
 /// Type checks of a data asset and the records inside it.
 void CheckAsset(const Asset& asset, std::string_view file, const FieldLines& lines,
-                Diagnostics& out);
+                const AssetFiles& files, Diagnostics& out);
 
 }  // namespace engine::data

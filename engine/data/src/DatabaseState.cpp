@@ -370,7 +370,7 @@ void DatabaseState::LoadDataAsset(AssetEntry& entry) {
     FieldDecoder decoder(entry.file, diagnostics_, host);
     if (!decoder.DecodeFields(*fields, entry.asset->Type(), *entry.asset, "", {})) return;
     Defer([asset = entry.asset.get(), file = entry.file, lines = FieldLines::Of(*fields), this] {
-        CheckAsset(*asset, file, lines, diagnostics_);
+        CheckAsset(*asset, file, lines, *files_, diagnostics_);
     });
 }
 

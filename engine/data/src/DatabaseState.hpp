@@ -62,7 +62,7 @@ public:
 
     AssetEntry* Find(std::string_view path) const;
     size_t Count() const { return entries_.size(); }
-    const AssetFiles& Files() const { return *files_; }
+    const AssetFiles& Files() const override { return *files_; }
     void AddImporter(std::string extension, AssetImporter importer);
     void SetCallsOnEnabled(bool calls) { callsOnEnabled_ = calls; }
 

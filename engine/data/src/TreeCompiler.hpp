@@ -17,6 +17,7 @@
 
 namespace engine {
 class Asset;
+class AssetFiles;
 class TypeRegistry;
 struct ProjectSettings;
 }  // namespace engine
@@ -50,6 +51,8 @@ public:
     /// Runs `check` once everything the running load brings in is in place (checks may
     /// look at the assets a value refers to), before the load decides.
     virtual void Defer(std::function<void()> check) = 0;
+    /// Where the files of the load come from (checks ask whether files named in data exist).
+    virtual const AssetFiles& Files() const = 0;
 };
 
 class TreeCompiler final : public DecodeHost {

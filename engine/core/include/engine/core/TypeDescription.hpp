@@ -214,6 +214,14 @@ public:
     }
     /// True when FindObject can answer (a component of a template or scene file).
     virtual bool KnowsObjects() const { return false; }
+
+    /// For a field naming a file under the assets folder ("sounds/hit.wav"): why the file
+    /// cannot be read, by the same rule as when it is opened, or empty when it can be or
+    /// when no assets folder is known.
+    virtual std::string AssetFileProblem(std::string_view relativePath) const {
+        (void)relativePath;
+        return {};
+    }
 };
 
 enum class TypeCategory { Component, Asset, Record, Abstract };

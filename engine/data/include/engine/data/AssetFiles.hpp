@@ -23,6 +23,11 @@ public:
                                  std::string& error) const = 0;
     /// Every file under the folder ("" = everything), relative paths, sorted.
     virtual std::vector<std::string> List(std::string_view folder) const = 0;
+    /// Why the file could not be read ("no such file", "a folder, not a file", ...), or
+    /// empty when it can; does not read it.
+    virtual std::string Problem(std::string_view relativePath) const {
+        return Exists(relativePath) ? std::string() : std::string("no such file");
+    }
 };
 
 /// Files under a folder on disk (usually assets/).
@@ -34,6 +39,8 @@ public:
     AssetReadStatus Read(std::string_view relativePath, size_t maxBytes, std::string& out,
                          std::string& error) const override;
     std::vector<std::string> List(std::string_view folder) const override;
+    /// By the engine's one rule for asset files (ResolveAssetFile).
+    std::string Problem(std::string_view relativePath) const override;
 
 private:
     std::filesystem::path root_;
