@@ -2,7 +2,12 @@
 #include "template/ui/CanvasGroupVisibility.hpp"
 #include "template/ui/ComposeCanvasElementVisibilityController.hpp"
 #include "template/ui/RectTransformTween.hpp"
+#include "template/ui/UiTypes.hpp"
 
+#include "engine/data/Data.hpp"
+#include "engine/ui/Ui.hpp"
+
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include <cmath>
@@ -340,6 +345,34 @@ TEST_F(ComposeTest, ACycleOfAnyLengthIsBrokenAndReportedOnceWhilePanelsStillMove
         (void)first.GetOnEndShowEvent();
         EXPECT_EQ(CycleErrors(), 1u) << c.name;
     }
+}
+
+TEST_F(ComposeTest, DataWithPanelsListingEachOtherIsRefusedAndATreeLoads) {
+    engine::TypeRegistry types;
+    engine::RegisterCoreTypes(types);
+    engine::RegisterDataTypes(types);
+    engine::RegisterUiTypes(types);
+    RegisterTemplateUiTypes(types);
+    const auto scene = [](const char* innerList) {
+        return fmt::format(R"({{"kind": "scene", "objects": [
+            {{"name": "Outer", "components": [{{"type": "ComposeCanvasElementVisibilityController",
+                                               "visibilityControllers": [{{"object": "Inner"}}]}}]}},
+            {{"name": "Inner", "components": [{{"type": "ComposeCanvasElementVisibilityController",
+                                               "visibilityControllers": [{}]}}]}},
+            {{"name": "Panel", "components": [{{"type": "RectTransform"}}, {{"type": "RectTransformTween"}}]}}]}})",
+                           innerList);
+    };
+    auto files = std::make_unique<engine::MemoryAssetFiles>();
+    files->Set("scenes/Ring.scene.json", scene(R"({"object": "Panel"}, {"object": "Outer"})"));
+    files->Set("scenes/Tree.scene.json", scene(R"({"object": "Panel"})"));
+    engine::AssetDatabase assets(std::move(files), types);
+
+    std::vector<std::string> problems;
+    EXPECT_EQ(engine::LoadScene(GetWorld(), assets, "scenes/Ring", &problems), nullptr);
+    EXPECT_THAT(problems, testing::Contains(testing::HasSubstr("visibilityControllers")));
+    problems.clear();
+    EXPECT_NE(engine::LoadScene(GetWorld(), assets, "scenes/Tree", &problems), nullptr)
+        << (problems.empty() ? "" : problems.front());
 }
 
 TEST_F(ComposeTest, OutsideACycleAListenerMayCallBackIn) {
