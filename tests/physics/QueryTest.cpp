@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "PhysicsFixture.hpp"
 
@@ -8,6 +10,7 @@ namespace engine::testing {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 class QueryTest : public PhysicsFixture {
@@ -190,6 +193,90 @@ TEST_F(QueryTest, QueriesSeeCollidersWhereCodeJustMovedThem) {
     wall.GetTransform().SetPosition({5, 0, 0});
     EXPECT_NEAR(physics.CastRay(AlongX())->distance, 14.5f, 1e-5f);
     wall.GetTransform().SetPosition({5, 20, 0});
+    EXPECT_FALSE(physics.CastRay(AlongX()));
+}
+
+// Between steps, queries test what code moved where it is now without pushing it into
+// the simulation; whatever they find must be what they find once it has been pushed.
+struct MoveCase {
+    const char* name;
+    std::function<void(SceneObject& wall, SceneObject& body, SceneObject& part)> move;
+    std::vector<std::string> hitAlongX;   // the ray along x at height 0
+    std::vector<std::string> overlapping;  // a ball of 1 m at (6, 0, 0)
+};
+
+class MovedBetweenStepsTest : public QueryTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(MovedBetweenStepsTest, QueriesFindWhatAPushedSceneWouldShow) {
+    SceneObject& wall = Wall("Wall", {2, 0, 0});
+    SceneObject& body = At("Body", {0, 10, 0});
+    Body(body, false);
+    SceneObject& part = At("Part", {4, 10, 0}, &body.GetTransform());
+    Box(part);
+    Wall("Far", {40, 0, 0});
+    StepPhysics();
+
+    GetParam().move(wall, body, part);
+    const auto ask = [this] {
+        std::vector<std::string> overlapping;
+        for (Collider* c : physics.OverlapSphere({6, 0, 0}, 1)) overlapping.push_back(c->Owner().Name());
+        return std::make_pair(Names(physics.CastRayAll(AlongX())), overlapping);
+    };
+    const auto lazily = ask();
+    EXPECT_THAT(lazily.first, ElementsAreArray(GetParam().hitAlongX));
+    EXPECT_THAT(lazily.second, ElementsAreArray(GetParam().overlapping));
+    physics.SyncTransforms();
+    EXPECT_EQ(ask(), lazily) << "the same once pushed";
+    StepPhysics();
+    EXPECT_EQ(ask(), lazily) << "and after a step";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, MovedBetweenStepsTest,
+    ::testing::Values(
+        MoveCase{"Nothing", [](SceneObject&, SceneObject&, SceneObject&) {},
+                 {"Wall", "Far"}, {}},
+        MoveCase{"StaticColliderMovedAlongTheRay",
+                 [](SceneObject& wall, SceneObject&, SceneObject&) {
+                     wall.GetTransform().SetPosition({6, 0, 0});
+                 },
+                 {"Wall", "Far"}, {"Wall"}},
+        MoveCase{"StaticColliderMovedOffTheRay",
+                 [](SceneObject& wall, SceneObject&, SceneObject&) {
+                     wall.GetTransform().SetPosition({2, 30, 0});
+                 },
+                 {"Far"}, {}},
+        MoveCase{"StaticColliderMovedBeyondEverything",
+                 [](SceneObject& wall, SceneObject&, SceneObject&) {
+                     wall.GetTransform().SetPosition({500, 0, 0});
+                 },
+                 {"Far", "Wall"}, {}},
+        MoveCase{"BodyTeleportedOntoTheRay",
+                 [](SceneObject&, SceneObject& body, SceneObject&) {
+                     body.GetTransform().SetPosition({2, 0, 0});
+                 },
+                 {"Wall", "Part", "Far"}, {"Part"}},
+        MoveCase{"PartMovedWithinItsBody",
+                 [](SceneObject&, SceneObject&, SceneObject& part) {
+                     part.GetTransform().SetLocalPosition({10, -10, 0});
+                 },
+                 {"Wall", "Part", "Far"}, {}},
+        MoveCase{"MovedTwiceBeforeTheQuery",
+                 [](SceneObject& wall, SceneObject&, SceneObject&) {
+                     wall.GetTransform().SetPosition({6, 0, 0});
+                     wall.GetTransform().SetPosition({6, 0, 30});
+                 },
+                 {"Far"}, {}}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(QueryTest, AColliderMovedAgainAfterAQueryIsFoundWhereItWentLast) {
+    SceneObject& wall = Wall("Wall", {2, 0, 0});
+    StepPhysics();
+    wall.GetTransform().SetPosition({6, 0, 0});
+    EXPECT_NEAR(physics.CastRay(AlongX())->distance, 15.5f, 1e-5f);
+    wall.GetTransform().SetPosition({8, 0, 0});
+    EXPECT_NEAR(physics.CastRay(AlongX())->distance, 17.5f, 1e-5f);
+    wall.GetTransform().SetPosition({8, 0, 30});
     EXPECT_FALSE(physics.CastRay(AlongX()));
 }
 

@@ -36,6 +36,7 @@ void PhysicsScene::Place(ColliderRecord& c) {
     c.body = body;
     c.scale = t.LossyScale();
     c.seenVersion = t.WorldVersion();
+    c.stale = false;  // placed where it is now
     if (c.trigger || !body) {
         BuildOwnObject(c);
         if (body) body->riders.push_back(&c);
@@ -187,6 +188,7 @@ void PhysicsScene::RebuildBody(BodyRecord& b) {
     oldShapes.clear();
     b.retired.clear();
     b.seenVersion = component.GetTransform().WorldVersion();
+    b.stale = false;
     for (ColliderRecord* part : b.parts)
         part->seenVersion = part->collider->GetTransform().WorldVersion();
     MarkJointsOf(&b, nullptr);

@@ -303,6 +303,54 @@ void PhysicsScene::SyncTransforms() {
     bodies_.ForEach([this](BodyRecord& b) { SyncBody(b); });
     colliders_.ForEach([this](ColliderRecord& c) { SyncCollider(c); });
     Prepare();
+    ClearStale();
+}
+
+// What SyncBody and SyncCollider would push, only noted: the broadphase is left as it
+// is and queries test these records where they are now. A body moved by code moves its
+// parts' transforms too, so the parts are what is looked at. Changes that need a
+// rebuild (scale, body, layer) are rebuilt as usual.
+void PhysicsScene::NoteMovesForQuery() {
+    colliders_.ForEach([this](ColliderRecord& c) {
+        const SceneObject& object = *c.owner;
+        if (object.Layer() != c.layer) {
+            MarkDirty(c);
+            return;
+        }
+        const Transform& t = object.GetTransform();
+        const uint64_t version = t.WorldVersion();
+        if (version == c.seenVersion || version == c.notedVersion) return;
+        if (!SameScale(t.LossyScale(), c.scale) || ResolveBody(*c.collider) != c.body) {
+            MarkDirty(c);
+            return;
+        }
+        c.notedVersion = version;
+        if (c.object) {
+            MarkStale(c, c.Self(), ShapeBounds(MakeWorldShape(c.collider->LocalShape(), t)));
+        } else if (c.inBody && c.body) {
+            Bounds all = ShapeBounds(MakeWorldShape(c.collider->LocalShape(), t));
+            for (const ColliderRecord* part : c.body->parts)
+                all.Encapsulate(ShapeBounds(
+                    MakeWorldShape(part->collider->LocalShape(), part->collider->GetTransform())));
+            MarkStale(*c.body, c.body->Self(), all);
+        }
+    });
+    Prepare();
+}
+
+void PhysicsScene::MarkStale(CollisionOwner& owner, Handle handle, const Bounds& now) {
+    if (!owner.stale) stale_.push_back({owner.kind == CollisionOwner::Kind::Body, handle});
+    owner.stale = true;
+    owner.staleBounds = now;
+}
+
+void PhysicsScene::ClearStale() {
+    for (const StaleEntry& e : stale_) {
+        CollisionOwner* owner = e.body ? static_cast<CollisionOwner*>(bodies_.Find(e.handle))
+                                       : colliders_.Find(e.handle);
+        if (owner) owner->stale = false;
+    }
+    stale_.clear();
 }
 
 void PhysicsScene::SyncBody(BodyRecord& b) {
@@ -484,7 +532,7 @@ BodyRecord* PhysicsScene::ResolveBody(const Collider& collider) const {
 
 void PhysicsScene::PrepareForQuery() {
     if (settings_.autoSyncTransforms)
-        SyncTransforms();
+        NoteMovesForQuery();
     else
         Prepare();
 }

@@ -124,6 +124,12 @@ private:
     void SortWriteOrder();
     void MarkAllDirty();
     void PrepareForQuery();
+    void NoteMovesForQuery();
+    void MarkStale(CollisionOwner& owner, Handle handle, const Bounds& now);
+    void ClearStale();
+    /// Calls f for every stale record still there.
+    template <typename F>
+    void ForEachStale(F f) const;
     void RefreshLayerMasks(ColliderRecord& c) const;
 
     PhysicsSettings settings_;
@@ -148,6 +154,23 @@ private:
     bool writeOrderDirty_ = true;
     ContactTracker contacts_;
     std::vector<const btCollisionObject*> candidates_;
+    // Colliders and bodies that queries found moved since the last step. Pushing a move
+    // into Bullet costs far more than a cast, so queries leave that to the step and test
+    // these few where they are now.
+    struct StaleEntry {
+        bool body;
+        Handle handle;
+    };
+    std::vector<StaleEntry> stale_;
 };
+
+template <typename F>
+void PhysicsScene::ForEachStale(F f) const {
+    for (const StaleEntry& e : stale_) {
+        const CollisionOwner* owner = e.body ? static_cast<const CollisionOwner*>(bodies_.Find(e.handle))
+                                             : colliders_.Find(e.handle);
+        if (owner && owner->stale) f(*owner);
+    }
+}
 
 }  // namespace engine::physics_detail

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BulletMath.hpp"
+#include "engine/math/Bounds.hpp"
 #include "engine/math/Vector3.hpp"
 
 namespace engine {
@@ -37,6 +38,10 @@ struct CollisionOwner {
     Kind kind;
     bool trigger = false;        // a trigger collider's own object
     bool dynamic = false;        // a dynamic body's object
+    // Moved by code since the last step, and Bullet not told yet: queries test it where
+    // its transform is now instead of trusting the broadphase (see PhysicsScene::stale_).
+    bool stale = false;
+    Bounds staleBounds;          // where it is now, while stale
     BodyRecord* body = nullptr;  // the body itself, or the body a collider moves with
 };
 
@@ -60,6 +65,7 @@ struct ColliderRecord : CollisionOwner {
     btTransform localPose = btTransform::getIdentity();  // part: relative to the body's object
     Vector3 scale = Vector3::One();                      // lossy scale the shape was built with
     uint64_t seenVersion = 0;                            // transform version last mirrored
+    uint64_t notedVersion = 0;                           // last seen by a query, while stale
     bool dirty = false;
 };
 

@@ -23,14 +23,17 @@ struct Candidates final : btBroadphaseRayCallback {
     std::vector<const btCollisionObject*>& out;
 };
 
+const CollisionOwner& OwnerOf(const btCollisionObject* object) {
+    return *static_cast<const CollisionOwner*>(object->getUserPointer());
+}
+
 template <typename F>
-void ForEachColliderOf(const btCollisionObject* object, F f) {
-    const auto* owner = static_cast<const CollisionOwner*>(object->getUserPointer());
-    if (owner->kind == CollisionOwner::Kind::Collider) {
-        f(*static_cast<const ColliderRecord*>(owner));
+void ForEachColliderOf(const CollisionOwner& owner, F f) {
+    if (owner.kind == CollisionOwner::Kind::Collider) {
+        f(static_cast<const ColliderRecord&>(owner));
         return;
     }
-    for (const ColliderRecord* part : owner->body->parts) f(*part);
+    for (const ColliderRecord* part : owner.body->parts) f(*part);
 }
 
 bool Passes(const ColliderRecord& c, uint32_t mask, bool includeTriggers) {
@@ -96,16 +99,26 @@ void PhysicsScene::Cast(const Ray& ray, float radius, const CastOptions& options
     broadphase_->rayTest(from, to, collector, -grow, grow);
 
     std::vector<std::pair<uint32_t, CastHit>> hits;
-    for (const btCollisionObject* object : candidates_) {
-        ForEachColliderOf(object, [&](const ColliderRecord& c) {
+    const auto test = [&](float within) {
+        return [&, within](const ColliderRecord& c) {
             if (!Passes(c, mask, options.includeTriggers)) return;
             const WorldShape shape =
                 MakeWorldShape(c.collider->LocalShape(), c.collider->GetTransform());
-            if (auto hit = SweepSphere(shape, ray, radius, reach))
+            if (auto hit = SweepSphere(shape, ray, radius, within))
                 hits.push_back(
                     {c.serial, CastHit{hit->point, hit->normal, hit->distance, c.collider}});
-        });
-    }
+        };
+    };
+    for (const btCollisionObject* object : candidates_)
+        if (!OwnerOf(object).stale) ForEachColliderOf(OwnerOf(object), test(reach));
+    // Moved ones may have left the broadphase's bounds: the ray's full length applies.
+    ForEachStale([&](const CollisionOwner& o) {
+        Bounds around = o.staleBounds;
+        around.Expand(2 * (radius + kCandidateSlack));
+        float distance = 0;
+        if (around.IntersectRay(ray, distance) && distance <= options.maxDistance)
+            ForEachColliderOf(o, test(options.maxDistance));
+    });
     std::sort(hits.begin(), hits.end(), [](const auto& x, const auto& y) {
         return x.second.distance != y.second.distance ? x.second.distance < y.second.distance
                                                       : x.first < y.first;
@@ -136,15 +149,20 @@ std::vector<Collider*> PhysicsScene::Overlap(Vector3 center, float radius,
     broadphase_->aabbTest(ToBt(center) - grow, ToBt(center) + grow, collector);
 
     std::vector<std::pair<uint32_t, Collider*>> hits;
-    for (const btCollisionObject* object : candidates_) {
-        ForEachColliderOf(object, [&](const ColliderRecord& c) {
-            if (!Passes(c, mask, options.includeTriggers)) return;
-            const WorldShape shape =
-                MakeWorldShape(c.collider->LocalShape(), c.collider->GetTransform());
-            if ((ShapeClosestPoint(shape, center) - center).SqrLength() <= radius * radius)
-                hits.push_back({c.serial, c.collider});
-        });
-    }
+    const auto test = [&](const ColliderRecord& c) {
+        if (!Passes(c, mask, options.includeTriggers)) return;
+        const WorldShape shape =
+            MakeWorldShape(c.collider->LocalShape(), c.collider->GetTransform());
+        if ((ShapeClosestPoint(shape, center) - center).SqrLength() <= radius * radius)
+            hits.push_back({c.serial, c.collider});
+    };
+    for (const btCollisionObject* object : candidates_)
+        if (!OwnerOf(object).stale) ForEachColliderOf(OwnerOf(object), test);
+    ForEachStale([&](const CollisionOwner& o) {
+        Bounds around = o.staleBounds;
+        around.Expand(2 * (radius + kCandidateSlack));
+        if (around.Contains(center)) ForEachColliderOf(o, test);
+    });
     std::sort(hits.begin(), hits.end(),
               [](const auto& x, const auto& y) { return x.first < y.first; });
     for (auto& h : hits) found.push_back(h.second);
