@@ -86,6 +86,48 @@ TEST_F(RenderDataTest, ShapesAndMaterialsComeFromData) {
     EXPECT_NEAR(m->emission.r, 0.5f, 1e-6f);
 }
 
+// A mesh written by hand: a one-triangle ramp. Normals left out are made from the
+// winding; broken lists are refused with the place named.
+TEST_F(RenderDataTest, MeshAssetsAreWrittenByHandAndCheckedOnLoad) {
+    File("meshes/Ramp.asset.json",
+         R"({"kind": "asset", "type": "Mesh", "fields": {
+             "vertices": [[0, 0, 0], [0, 1, 1], [1, 0, 0]], "triangles": [0, 1, 2]}})");
+    Scene(R"({"type": "MeshRenderer", "mesh": {"asset": "meshes/Ramp"}})");
+    MeshRenderer* r = Loaded<MeshRenderer>();
+    ASSERT_TRUE(r);
+    const Mesh* mesh = r->DrawnMesh();
+    ASSERT_TRUE(mesh);
+    EXPECT_TRUE(mesh->IsValid());
+    EXPECT_EQ(mesh->TriangleCount(), 1);
+    ASSERT_EQ(mesh->Normals().size(), 3u);
+    // Clockwise seen from above-behind: the ramp faces up and back (-z).
+    EXPECT_GT(mesh->Normals()[0].y, 0.5f);
+    EXPECT_LT(mesh->Normals()[0].z, -0.5f);
+    EXPECT_NEAR(mesh->GetBounds().Size().z, 1, 1e-6f);
+
+    struct Case {
+        const char* fields;
+        const char* expected;
+    } broken[] = {
+        {R"("vertices": [[0, 0, 0], [0, 1, 0]], "triangles": [0, 1, 2])", "triangles[2]"},
+        {R"("vertices": [[0, 0, 0], [0, 1, 0], [1, 0, 0]], "triangles": [0, 1])",
+         "three indices per triangle"},
+        {R"("vertices": [[0, 0, 0]], "uvs": [[0, 0], [1, 1]])", "uvs"},
+        {R"("vertices": [[0, 0, 0]], "triangles": [-1, 0, 0])", "triangles"},
+    };
+    for (const Case& c : broken) {
+        SCOPED_TRACE(c.fields);
+        files_ = std::make_unique<MemoryAssetFiles>();
+        db_.reset();
+        File("meshes/Bad.asset.json",
+             std::string(R"({"kind": "asset", "type": "Mesh", "fields": {)") + c.fields + "}}");
+        Scene(R"({"type": "MeshRenderer", "mesh": {"asset": "meshes/Bad"}})");
+        EXPECT_FALSE(Load());
+        EXPECT_THAT(Problems(), HasSubstr(c.expected));
+        EXPECT_THAT(Problems(), HasSubstr("meshes/Bad"));
+    }
+}
+
 TEST_F(RenderDataTest, DepthTextureFlagsAreWrittenByName) {
     struct Case {
         const char* json;

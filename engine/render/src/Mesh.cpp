@@ -1,12 +1,47 @@
 #include "engine/render/Mesh.hpp"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.hpp"
 
 namespace engine {
 
-void Mesh::Describe(TypeBuilder<Mesh>&) {}
+void Mesh::Describe(TypeBuilder<Mesh>& t) {
+    t.Field("vertices", &Mesh::vertices_, "metres, local");
+    t.Field("normals", &Mesh::normals_, "one per vertex; none: made from the triangles");
+    t.Field("uvs", &Mesh::uvs_, "one per vertex, or none");
+    t.Field("colors", &Mesh::colors_, "one per vertex, or none");
+    t.Field("triangles", &Mesh::dataTriangles_,
+            "three vertex indices each, clockwise seen from the front")
+        .Range(0, 2147483647);
+    t.Check(&Mesh::CheckData);
+}
+
+void Mesh::CheckData(const Mesh& mesh, CheckReport& report) {
+    const size_t n = mesh.vertices_.size();
+    auto perVertex = [&](std::string_view field, size_t size) {
+        if (size != 0 && size != n)
+            report.Problem(field,
+                           fmt::format("expected one per vertex ({}) or none, found {}", n, size));
+    };
+    perVertex("normals", mesh.normals_.size());
+    perVertex("uvs", mesh.uvs_.size());
+    perVertex("colors", mesh.colors_.size());
+    if (mesh.dataTriangles_.size() % 3 != 0)
+        report.Problem("triangles", fmt::format("expected three indices per triangle, found {}",
+                                                mesh.dataTriangles_.size()));
+    for (size_t i = 0; i < mesh.dataTriangles_.size(); ++i) {
+        if (static_cast<size_t>(mesh.dataTriangles_[i]) >= n) {
+            report.Problem(fmt::format("triangles[{}]", i),
+                           fmt::format("expected a vertex index below {} (the vertex count), found {}",
+                                       n, mesh.dataTriangles_[i]));
+            return;  // one is enough to say the list is wrong
+        }
+    }
+}
 
 void Mesh::SetVertices(std::vector<Vector3> positions) {
     vertices_ = std::move(positions);
@@ -43,6 +78,7 @@ bool Mesh::SetTriangles(std::vector<uint32_t> indices) {
         }
     }
     indices_ = std::move(indices);
+    dataTriangles_.assign(indices_.begin(), indices_.end());
     Touch();
     return true;
 }
@@ -126,6 +162,16 @@ bool Mesh::IsValid() const {
 }
 
 void Mesh::OnEnabled() {
+    if (!std::equal(dataTriangles_.begin(), dataTriangles_.end(), indices_.begin(), indices_.end(),
+                    [](int a, uint32_t b) { return a >= 0 && static_cast<uint32_t>(a) == b; })) {
+        std::vector<uint32_t> indices;
+        indices.reserve(dataTriangles_.size());
+        for (int i : dataTriangles_) indices.push_back(static_cast<uint32_t>(std::max(i, 0)));
+        SetTriangles(std::move(indices));
+    }
+    if (normals_.empty() && !indices_.empty()) RecalculateNormals();
+    if (!uvs_.empty() && uvs_.size() == vertices_.size() && normals_.size() == vertices_.size())
+        RecalculateTangents();
     RecalculateBounds();
 }
 

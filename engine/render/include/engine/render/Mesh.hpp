@@ -6,7 +6,9 @@
 /// asset database, and a renderer whose Ref has emptied draws nothing.
 ///
 /// Front faces wind clockwise as seen from the side they face (the world is
-/// left-handed), which is what RecalculateNormals assumes.
+/// left-handed), which is what RecalculateNormals assumes. In data (`*.asset.json` of
+/// type "Mesh"): "vertices", "normals", "uvs", "colors" (lists, one per vertex or empty)
+/// and "triangles" (three vertex indices per triangle).
 
 #include <cstdint>
 #include <string_view>
@@ -69,10 +71,12 @@ public:
     /// Grows on every change, so back ends know to upload again.
     uint64_t Version() const { return version_; }
 
-    /// After loading: bounds are recomputed and the change published.
+    /// After loading: the triangles from data are taken in, normals made when the data
+    /// gives none, tangents when it has uvs, bounds recomputed and the change published.
     void OnEnabled() override;
 
 private:
+    static void CheckData(const Mesh& mesh, CheckReport& report);
     void Touch() { ++version_; }
 
     std::vector<Vector3> vertices_;
@@ -81,6 +85,8 @@ private:
     std::vector<Vector4> tangents_;
     std::vector<Color> colors_;
     std::vector<uint32_t> indices_;
+    // The triangles as data files write them; kept equal to indices_ so saving works.
+    std::vector<int> dataTriangles_;
     Bounds bounds_{};
     bool dynamic_ = false;
     uint64_t version_ = 1;
