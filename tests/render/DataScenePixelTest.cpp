@@ -38,9 +38,10 @@ protected:
         settings.backend = ApplicationBackend::HeadlessRendering;
         settings.width = kWidth;
         settings.height = kHeight;
-        GetWorld().AddModule<UiSystem>(GetWorld());
         app_ = std::make_unique<Application>(GetWorld(), settings);
         if (!app_->Initialize()) GTEST_SKIP() << "no offscreen OpenGL context here";
+        // After the application, as the game does: the input bridge feeds it first.
+        GetWorld().AddModule<UiSystem>(GetWorld());
         assets_ = std::make_unique<AssetDatabase>(fs::path(WHIRL_RENDER_TEST_ASSETS), types_);
     }
     void TearDown() override {
@@ -67,9 +68,7 @@ protected:
         input.PushPress(at);
         app_->RunFrames(1);
         input.PushRelease(at);
-        // The interface may sample the pointer before the input bridge feeds it this
-        // frame's state: one more frame lets it see the release whatever the order.
-        app_->RunFrames(2);
+        app_->RunFrames(1);
     }
 
     TypeRegistry types_;
@@ -108,11 +107,7 @@ TEST_F(DataScenePixelTest, ShapesAreLitAndShadowedAndTheWiredButtonHidesOne) {
     EXPECT_LT(button.g, 110);
 
     Tap({50, 30});
-    EXPECT_FALSE(block->IsActiveSelf()) << [this] {
-        std::string lines;
-        for (const LogRecord& r : log.Records()) lines += r.message + "\n";
-        return lines;
-    }();
+    EXPECT_FALSE(block->IsActiveSelf());
     const Bitmap after = Draw("data-scene-block-hidden");
     const Color32 where = At(after, centre + Vector3{0, 1, 0});
     EXPECT_FALSE(where.g > where.r + 40 && where.b > where.r + 40) << "the block is still drawn";
