@@ -7,7 +7,6 @@
 #include "engine/audio/AudioMixer.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/input/Input.hpp"
-#include "engine/ui/Button.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "template/flow/GameOverUI.hpp"
@@ -18,6 +17,7 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <stdexcept>
 
 namespace Mirefold {
 namespace {
