@@ -4,7 +4,7 @@
 #   scripts/fuzz.sh [scene|loader] [SECONDS] [WORKERS]    defaults: scene 300 1
 # The corpus grows in build-fuzz/corpus-<target>/ and starts from the checked-in seeds (and,
 # for scenes, the shipped scenes); crashes land in build-fuzz/findings-<target>/.
-# BUILD_DIR overrides the build folder.
+# BUILD_DIR overrides the build folder, JOBS the build parallelism.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 target=${1:-scene}
@@ -17,8 +17,7 @@ case "$target" in
   *) echo "fuzz: unknown target '$target' (scene or loader)" >&2; exit 2 ;;
 esac
 
-"$root/scripts/setup.sh"
-command -v clang++ >/dev/null || { echo "fuzz: clang++ is needed" >&2; exit 1; }
+"$root/scripts/setup.sh" clang
 # Clang 14 cannot emit coroutine frames under the function-type check of UBSan ("Cannot
 # represent a difference across sections"), so that one check is left out.
 sanitize="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-sanitize-recover=all -fno-omit-frame-pointer"
@@ -27,7 +26,7 @@ if [ ! -f "$build/build.ninja" ]; then
     -DWHIRLRUN_FUZZ=ON -DWHIRLRUN_BENCH=OFF \
     -DCMAKE_CXX_FLAGS="$sanitize ${WHIRLRUN_FUZZ_CXX_FLAGS:-}" -DCMAKE_C_FLAGS="$sanitize" >/dev/null
 fi
-cmake --build "$build" --parallel "$(nproc)" --target "$binary"
+cmake --build "$build" --parallel "${JOBS:-$(nproc)}" --target "$binary"
 
 corpus="$build/corpus-$target"
 findings="$build/findings-$target"

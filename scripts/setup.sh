@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the game need. Idempotent:
-# it asks dpkg first and calls apt-get only for what is missing.
+# it asks dpkg first and calls apt-get only for what is missing. Arguments name extra
+# packages a script needs beyond these (test-clang.sh and fuzz.sh add clang).
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   libbullet-dev libglfw3-dev libepoxy-dev libopenal-dev libsqlite3-dev
   nlohmann-json3-dev libstb-dev libfmt-dev librecast-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri libegl-dev libegl-mesa0
+  "$@"
 )
 
 missing=()

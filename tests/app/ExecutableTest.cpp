@@ -100,7 +100,7 @@ TEST_F(ExecutableTest, ValidateAndTypesAnswerForAnotherAssetsFolder) {
     EXPECT_EQ(bare.exit, 0) << bare.output;
     const Outcome camera = Whirlrun({"types", "Camera"}, scratch);
     EXPECT_EQ(camera.exit, 0) << camera.output;
-    EXPECT_NE(camera.output.find("fieldOfView"), std::string::npos) << camera.output;
+    EXPECT_NE(camera.output.find("fieldOfView: float = 60"), std::string::npos) << camera.output;
 }
 
 }  // namespace
