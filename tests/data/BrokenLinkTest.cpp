@@ -304,5 +304,33 @@ TEST_F(BrokenLinkTest, ARaisedCallWhoseTargetIsGoneIsSkippedAndTheRestRun) {
     EXPECT_EQ(door.opened, 1);
 }
 
+// A field option on a field it cannot apply to is a mistake in the code, caught the first
+// time the description is built.
+struct MisusedRange {
+    WHIRL_RECORD(MisusedRange)
+    std::string label;
+    static void Describe(TypeBuilder<MisusedRange>& t) { t.Field("label", &MisusedRange::label).Range(0, 1); }
+};
+struct MisusedAcyclic {
+    WHIRL_RECORD(MisusedAcyclic)
+    int count = 0;
+    static void Describe(TypeBuilder<MisusedAcyclic>& t) { t.Field("count", &MisusedAcyclic::count).Acyclic(); }
+};
+struct EmptyRange {
+    WHIRL_RECORD(EmptyRange)
+    float f = 0;
+    static void Describe(TypeBuilder<EmptyRange>& t) { t.Field("f", &EmptyRange::f).Range(2, 1); }
+};
+
+TEST(FieldOptionDeathTest, AMisusedOptionStopsTheProgramNamingTypeAndField) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(MisusedRange::StaticType(),
+                 "type description of MisusedRange: field label is of kind string; only numbers "
+                 "take a range");
+    EXPECT_DEATH(MisusedAcyclic::StaticType(),
+                 "MisusedAcyclic: field count is of kind int; only references can form cycles");
+    EXPECT_DEATH(EmptyRange::StaticType(), "EmptyRange: field f has an empty range");
+}
+
 }  // namespace
 }  // namespace engine::testing

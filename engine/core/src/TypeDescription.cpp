@@ -240,7 +240,7 @@ bool Reference(const FieldType& t) {
 void SetRange(TypeDescription& d, FieldRange range) {
     FieldDescription& f = LastField(d, "Range");
     if (!Numeric(*f.type))
-        DescriptionFault(d, fmt::format("field {} is a {}; only numbers take a range", f.name,
+        DescriptionFault(d, fmt::format("field {} is of kind {}; only numbers take a range", f.name,
                                         ToString(f.type->kind)));
     if (!std::isfinite(range.low) || !std::isfinite(range.high) || range.low > range.high)
         DescriptionFault(d, fmt::format("field {} has an empty range", f.name));
@@ -250,7 +250,7 @@ void SetRange(TypeDescription& d, FieldRange range) {
 void SetFlagNames(TypeDescription& d, const EnumDescription& names) {
     FieldDescription& f = LastField(d, "Flags");
     if (!IntOrIntList(*f.type))
-        DescriptionFault(d, fmt::format("field {} is a {}; flags name the bits of an int", f.name,
+        DescriptionFault(d, fmt::format("field {} is of kind {}; flags name the bits of an int", f.name,
                                         ToString(f.type->kind)));
     if (!names.flags)
         DescriptionFault(d, fmt::format("field {}: {} is not declared with WHIRL_FLAGS", f.name,
@@ -261,7 +261,7 @@ void SetFlagNames(TypeDescription& d, const EnumDescription& names) {
 void SetLayerMask(TypeDescription& d) {
     FieldDescription& f = LastField(d, "LayerMask");
     if (!IntOrIntList(*f.type))
-        DescriptionFault(d, fmt::format("field {} is a {}; a layer mask is an int", f.name,
+        DescriptionFault(d, fmt::format("field {} is of kind {}; a layer mask is an int", f.name,
                                         ToString(f.type->kind)));
     f.layerMask = true;
 }
@@ -269,7 +269,7 @@ void SetLayerMask(TypeDescription& d) {
 void SetAcyclic(TypeDescription& d) {
     FieldDescription& f = LastField(d, "Acyclic");
     if (!Reference(*f.type))
-        DescriptionFault(d, fmt::format("field {} is a {}; only references can form cycles",
+        DescriptionFault(d, fmt::format("field {} is of kind {}; only references can form cycles",
                                         f.name, ToString(f.type->kind)));
     f.acyclic = true;
 }
