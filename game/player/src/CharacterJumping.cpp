@@ -18,7 +18,12 @@ void CharacterJumping::Describe(engine::TypeBuilder<CharacterJumping>& t) {
 
 void CharacterJumping::OnStart() {
     rgbody = Owner().GetComponent<engine::RigidBody>();
-    if (!rgbody) rgbody = &Owner().AddComponent<engine::RigidBody>();
+    if (!rgbody) {
+        rgbody = &Owner().AddComponent<engine::RigidBody>();
+        // Code turns the fighter's body; physics must not tip it over when it lands on a
+        // shoulder or an edge.
+        rgbody->SetConstraints(engine::kFreezeRotation);
+    }
     characterState = Owner().GetComponent<CharacterState>();
     if (auto* movement = Owner().GetComponent<CharacterMovement>()) pointer = movement->pointer;
 }

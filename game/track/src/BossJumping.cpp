@@ -18,7 +18,12 @@ float BossJumping::DrawDelay() { return GetWorld().GetRandom().Range(jumpMinDela
 
 void BossJumping::OnStart() {
     rgbody = Owner().GetComponent<engine::RigidBody>();
-    if (!rgbody) rgbody = &Owner().AddComponent<engine::RigidBody>();
+    if (!rgbody) {
+        rgbody = &Owner().AddComponent<engine::RigidBody>();
+        // Code turns the fighter's body; physics must not tip it over when it lands on a
+        // shoulder or an edge.
+        rgbody->SetConstraints(engine::kFreezeRotation);
+    }
     boss = Owner().GetComponent<Boss>();
     delay = DrawDelay();
 }

@@ -10,6 +10,7 @@
 
 void BossTrigger::Describe(engine::TypeBuilder<BossTrigger>& t) {
     t.Field("boss", &BossTrigger::boss, "the boss of this arena");
+    t.Field("onTriggered", &BossTrigger::onTriggered, "calls run when the boss stage opens");
 }
 
 void BossTrigger::OnTriggerEntered(engine::Collider& other) {
@@ -23,5 +24,6 @@ void BossTrigger::OnTriggerEntered(engine::Collider& other) {
     if (auto* generator = Owner().GetComponentInParent<BatteriesGenerator>(true))
         generator->StartRoutine(generator->CRRepeatedlyGenerate());
     triggered = true;
+    onTriggered.Raise("BossTrigger on '" + Owner().Name() + "'");
     GetWorld().Destroy(Owner());
 }

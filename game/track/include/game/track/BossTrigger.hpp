@@ -1,8 +1,10 @@
 #pragma once
 /// BossTrigger: at the end of the track. The character entering it opens the boss
 /// stage once (character, boss and the battery generator above the trigger), and the
-/// trigger's object goes; projectiles that reach it first are destroyed there.
+/// trigger's object goes; projectiles that reach it first are destroyed there. The calls
+/// wired in `onTriggered` run when the stage opens (the fighting view's FollowFighters).
 
+#include "engine/core/CallList.hpp"
 #include "engine/core/Component.hpp"
 
 class Boss;
@@ -14,6 +16,7 @@ public:
     static void Describe(engine::TypeBuilder<BossTrigger>& t);
 
     engine::Ref<Boss> boss;
+    engine::CallList onTriggered;
     bool triggered = false;
 
 protected:
