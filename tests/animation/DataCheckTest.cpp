@@ -56,15 +56,15 @@ std::vector<Broken> Cases() {
     const std::string key = R"("keys": [{"time": 0, "value": [1, 1, 1]}])";
     return {
         {"TransitionToUnknownState", kCtl, Controller(R"({"to": "Jmp", "hasExitTime": true})"),
-         kCtl + ":3 - AnimatorController.layers[0].states[0].transitions[0].to: the transition "
+         kCtl + ":4 - AnimatorController.layers[0].states[0].transitions[0].to: the transition "
                 "leads to unknown state 'Jmp'"},
         {"ConditionOnUnknownParameter", kCtl,
          Controller(R"({"to": "Run", "conditions": [{"parameter": "Sped", "mode": "Greater"}]})"),
-         kCtl + ":3 - AnimatorController.layers[0].states[0].transitions[0].conditions[0]."
+         kCtl + ":4 - AnimatorController.layers[0].states[0].transitions[0].conditions[0]."
                 "parameter: the transition names unknown parameter 'Sped'"},
         {"ConditionOfTheWrongType", kCtl,
          Controller(R"({"to": "Run", "conditions": [{"parameter": "Grounded", "mode": "Greater"}]})"),
-         kCtl + ":3 - AnimatorController.layers[0].states[0].transitions[0].conditions[0].mode: "
+         kCtl + ":4 - AnimatorController.layers[0].states[0].transitions[0].conditions[0].mode: "
                 "the transition tests parameter 'Grounded' with Greater, which does not fit its "
                 "type"},
         {"UnknownTransformChannel", kWave,

@@ -188,7 +188,7 @@ std::vector<Broken> BrokenCases() {
   {"name": "Door", "components": [{"type": "Door"}]},
   {"instance": "templates/Lever", "overrides": {"": {"Switch": {"onFlip": [
     {"target": {"object": "Door", "component": "Door"}, "operation": "Opn"}]}}}}]}})",
-         kT + ":3 - Hall/Lever: Switch.onFlip[0].operation: Door has no operation 'Opn' (its "
+         kT + ":4 - Hall/Lever: Switch.onFlip[0].operation: Door has no operation 'Opn' (its "
               "operations: Open, SetLocks, Label)"},
         {"CallTargetLacksComponent", kT,
          Tpl(switchTo + R"({"target": {"object": "Door", "component": "Switch"}, "operation": "Open"}]})"),

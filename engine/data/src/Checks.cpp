@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <charconv>
 #include <unordered_map>
 
 #include "FieldWalk.hpp"
@@ -310,18 +312,32 @@ private:
 
 }  // namespace
 
-FieldLines FieldLines::Of(const JsonValue& object) {
-    FieldLines lines;
-    lines.line = object.line;
-    for (const JsonValue& m : object.items) lines.fields.emplace_back(std::string(m.key), m.line);
-    return lines;
-}
-
 uint32_t FieldLines::LineOf(std::string_view place) const {
-    const std::string_view field = place.substr(0, place.find_first_of(".["));
-    for (const auto& [name, at] : fields)
-        if (name == field) return at;
-    return line;
+    const JsonValue* at = json;
+    uint32_t found = line;
+    size_t i = 0;
+    while (at && i < place.size()) {
+        const JsonValue* next = nullptr;
+        if (place[i] == '[') {
+            const size_t close = place.find(']', i);
+            if (close == std::string_view::npos) break;
+            size_t index = 0;
+            const auto [end, ec] = std::from_chars(place.data() + i + 1, place.data() + close, index);
+            if (ec == std::errc() && end == place.data() + close && at->IsArray() &&
+                index < at->items.size())
+                next = &at->items[index];
+            i = close + 1;
+        } else {
+            if (place[i] == '.') ++i;
+            const size_t stop = std::min(place.find_first_of(".[", i), place.size());
+            if (at->IsObject()) next = at->Find(place.substr(i, stop - i));
+            i = stop;
+        }
+        if (!next) break;
+        found = next->line;
+        at = next;
+    }
+    return found;
 }
 
 void CheckTree(const TemplateTree& tree, std::string_view file, const TreeSites& sites,

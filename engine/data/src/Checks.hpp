@@ -21,16 +21,16 @@ class AssetFiles;
 
 namespace engine::data {
 
-/// Where a component or an asset's fields were written, for the lines of messages.
+/// Where a component or an asset's fields were written, for the lines of messages. The
+/// JSON belongs to a document the check keeps alive.
 struct FieldLines {
-    uint32_t line = 0;  ///< the value as a whole
-    std::vector<std::pair<std::string, uint32_t>> fields;
+    uint32_t line = 0;                ///< the value as a whole
+    const JsonValue* json = nullptr;  ///< its members; null when written elsewhere
     /// Came unchanged from an instanced template, whose own load checked it already.
     bool inherited = false;
 
-    /// The members of a JSON object.
-    static FieldLines Of(const JsonValue& object);
-    /// The line of the field a place starts with ("transitions[2].to" -> "transitions").
+    static FieldLines Of(const JsonValue& object) { return {object.line, &object, false}; }
+    /// The line of the innermost value written on the way to a place ("transitions[2].to").
     uint32_t LineOf(std::string_view place) const;
 };
 

@@ -334,7 +334,8 @@ void DatabaseState::LoadEntry(AssetEntry& entry) {
 }
 
 void DatabaseState::LoadTemplate(AssetEntry& entry) {
-    const JsonValue& root = entry.document->Root();
+    const std::shared_ptr<const JsonDocument> document = std::move(entry.document);
+    const JsonValue& root = document->Root();
     for (const JsonValue& m : root.items)
         if (m.key != "kind" && m.key != "root")
             diagnostics_.Add(entry.file, m.line,
@@ -346,12 +347,14 @@ void DatabaseState::LoadTemplate(AssetEntry& entry) {
         return;
     }
     TreeCompiler compiler(*this, entry.file);
+    compiler.KeepAlive(document);
     if (auto tree = compiler.CompileTemplate(*object))
         static_cast<ObjectTemplate&>(*entry.asset).SetTree(std::move(tree));
 }
 
 void DatabaseState::LoadDataAsset(AssetEntry& entry) {
-    const JsonValue& root = entry.document->Root();
+    const std::shared_ptr<const JsonDocument> document = std::move(entry.document);
+    const JsonValue& root = document->Root();
     for (const JsonValue& m : root.items)
         if (m.key != "kind" && m.key != "type" && m.key != "fields")
             diagnostics_.Add(
@@ -369,7 +372,8 @@ void DatabaseState::LoadDataAsset(AssetEntry& entry) {
     AssetHost host(*this, entry.file);
     FieldDecoder decoder(entry.file, diagnostics_, host);
     if (!decoder.DecodeFields(*fields, entry.asset->Type(), *entry.asset, "", {})) return;
-    Defer([asset = entry.asset.get(), file = entry.file, lines = FieldLines::Of(*fields), this] {
+    Defer([asset = entry.asset.get(), file = entry.file, lines = FieldLines::Of(*fields), document,
+           this] {
         CheckAsset(*asset, file, lines, *files_, diagnostics_);
     });
 }
@@ -401,7 +405,7 @@ const TemplateTree* DatabaseState::ContainTemplate(std::string_view path, const 
 }
 
 std::unique_ptr<TemplateTree> DatabaseState::CompileSceneFile(std::string_view file) {
-    std::unique_ptr<JsonDocument> doc = ReadDocument(file);
+    const std::shared_ptr<const JsonDocument> doc = ReadDocument(file);
     if (!doc) return nullptr;
     const JsonValue& root = doc->Root();
     const JsonValue* kind = root.Find("kind");
@@ -422,6 +426,7 @@ std::unique_ptr<TemplateTree> DatabaseState::CompileSceneFile(std::string_view f
         return nullptr;
     }
     TreeCompiler compiler(*this, file);
+    compiler.KeepAlive(doc);
     return compiler.CompileScene(*objects);
 }
 

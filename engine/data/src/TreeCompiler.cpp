@@ -96,7 +96,8 @@ std::unique_ptr<TemplateTree> TreeCompiler::CompileScene(const JsonValue& object
 
 void TreeCompiler::DeferChecks() {
     services_.Defer([tree = tree_.get(), file = std::string(file_), sites = std::move(sites_),
-                     &files = services_.Files(), &diagnostics = diagnostics_] {
+                     document = document_, &files = services_.Files(),
+                     &diagnostics = diagnostics_] {
         CheckTree(*tree, file, sites, files, diagnostics);
     });
 }
@@ -119,7 +120,7 @@ int32_t TreeCompiler::AddNode(ProtoNode node) {
     tree_->maxDepth = std::max(tree_->maxDepth, node.depth);
     tree_->componentCount += node.components.size();
     // Components present already were copied from an instanced template.
-    sites_.components.emplace_back(node.components.size(), FieldLines{siteLine_, {}, true});
+    sites_.components.emplace_back(node.components.size(), FieldLines{siteLine_, nullptr, true});
     sites_.objects.push_back(siteLine_);
     tree_->nodes.push_back(std::move(node));
     children_.emplace_back();

@@ -59,6 +59,8 @@ class TreeCompiler final : public DecodeHost {
 public:
     TreeCompiler(CompileServices& services, std::string_view file);
 
+    /// The document being compiled, kept for the checks that run at the end of the load.
+    void KeepAlive(std::shared_ptr<const JsonDocument> document) { document_ = std::move(document); }
     /// The "root" object of a template file; null when anything was reported.
     std::unique_ptr<TemplateTree> CompileTemplate(const JsonValue& root);
     /// The "objects" array of a scene file; null when anything was reported.
@@ -135,6 +137,7 @@ private:
     uint32_t currentComponent_ = 0;
     bool overflowReported_ = false;
     TreeSites sites_;
+    std::shared_ptr<const JsonDocument> document_;
     uint32_t siteLine_ = 0;  ///< where objects being added were written in this file
 };
 
