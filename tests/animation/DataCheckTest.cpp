@@ -42,16 +42,20 @@ struct Broken {
     std::string message;
 };
 
-void PrintTo(const Broken& b, std::ostream* os) { *os << b.name; }
+void PrintTo(const Broken& b, std::ostream* os) {
+    *os << b.name;
+}
 
 const std::string kCtl = "anim/Ctl.asset.json";
 const std::string kWave = "anim/Wave.asset.json";
-const std::string kGood = R"({"to": "Run", "conditions": [{"parameter": "Speed", "mode": "Greater"}]})";
+const std::string kGood =
+    R"({"to": "Run", "conditions": [{"parameter": "Speed", "mode": "Greater"}]})";
 
 std::vector<Broken> Cases() {
     const auto clipWith = [](std::string curve, std::string event) {
         return R"({"kind": "asset", "type": "AnimationClip", "fields": {"length": 1,
-  "curves": [)" + curve + R"(], "events": [)" + event + "]}}";
+  "curves": [)" +
+               curve + R"(], "events": [)" + event + "]}}";
     };
     const std::string key = R"("keys": [{"time": 0, "value": [1, 1, 1]}])";
     return {
@@ -63,7 +67,8 @@ std::vector<Broken> Cases() {
          kCtl + ":4 - AnimatorController.layers[0].states[0].transitions[0].conditions[0]."
                 "parameter: the transition names unknown parameter 'Sped'"},
         {"ConditionOfTheWrongType", kCtl,
-         Controller(R"({"to": "Run", "conditions": [{"parameter": "Grounded", "mode": "Greater"}]})"),
+         Controller(
+             R"({"to": "Run", "conditions": [{"parameter": "Grounded", "mode": "Greater"}]})"),
          kCtl + ":4 - AnimatorController.layers[0].states[0].transitions[0].conditions[0].mode: "
                 "the transition tests parameter 'Grounded' with Greater, which does not fit its "
                 "type"},
@@ -118,7 +123,9 @@ protected:
     MemoryAssetFiles* files = owned.get();
 };
 
-TEST_F(AnimationDataCheckTest, TheGoodSetLoads) { EXPECT_THAT(Problems(), IsEmpty()); }
+TEST_F(AnimationDataCheckTest, TheGoodSetLoads) {
+    EXPECT_THAT(Problems(), IsEmpty());
+}
 
 TEST_P(AnimationDataCheckTest, IsRefusedNamingWhereAndWhat) {
     const Broken& b = GetParam();

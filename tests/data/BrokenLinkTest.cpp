@@ -60,7 +60,7 @@ public:
         t.Field("shown", &Panel::shown).Acyclic();
     }
     std::vector<Ref<Panel>> parts;
-    Ref<Panel> buddy;  // not acyclic: panels may point at each other here
+    Ref<Panel> buddy;                     // not acyclic: panels may point at each other here
     std::vector<Ref<SceneObject>> shown;  // objects whose panels this one shows
 };
 
@@ -152,7 +152,9 @@ struct Broken {
     std::string message;  // the whole line, or a part of it when it starts with '~'
 };
 
-void PrintTo(const Broken& b, std::ostream* os) { *os << b.name; }
+void PrintTo(const Broken& b, std::ostream* os) {
+    *os << b.name;
+}
 
 const std::string kT = "templates/Bad.template.json";
 
@@ -160,7 +162,8 @@ std::vector<Broken> BrokenCases() {
     const std::string switchTo = R"({"type": "Switch", "onFlip": [)";
     return {
         {"CallToUnknownOperation", kT,
-         Tpl(switchTo + R"({"target": {"object": "Door", "component": "Door"}, "operation": "Opn"}]})"),
+         Tpl(switchTo +
+             R"({"target": {"object": "Door", "component": "Door"}, "operation": "Opn"}]})"),
          kT + ":3 - Hall/Lever: Switch.onFlip[0].operation: Door has no operation 'Opn' (its "
               "operations: Open, SetLocks, Label)"},
         {"CallWithWrongArgument", kT,
@@ -191,7 +194,8 @@ std::vector<Broken> BrokenCases() {
          kT + ":4 - Hall/Lever: Switch.onFlip[0].operation: Door has no operation 'Opn' (its "
               "operations: Open, SetLocks, Label)"},
         {"CallTargetLacksComponent", kT,
-         Tpl(switchTo + R"({"target": {"object": "Door", "component": "Switch"}, "operation": "Open"}]})"),
+         Tpl(switchTo +
+             R"({"target": {"object": "Door", "component": "Switch"}, "operation": "Open"}]})"),
          kT + ":3 - Hall/Lever: Switch.onFlip[0].target: the object \"Door\" has no Switch "
               "component"},
         {"PanelsInACycle", kT,
@@ -262,8 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Table, BrokenLinkTableTest, ::testing::ValuesIn(BrokenC
 
 // The same links, made right, load and work.
 TEST_F(BrokenLinkTest, GoodLinksLoadAndCallsRun) {
-    Put("templates/Good.template.json",
-        Tpl(R"({"type": "Switch", "onFlip": [
+    Put("templates/Good.template.json", Tpl(R"({"type": "Switch", "onFlip": [
       {"target": {"object": "Door", "component": "Door"}, "operation": "Open"},
       {"target": {"object": "Door", "component": "Door"}, "operation": "SetLocks",
        "argument": "Int", "intValue": 3},
@@ -309,12 +312,16 @@ TEST_F(BrokenLinkTest, ARaisedCallWhoseTargetIsGoneIsSkippedAndTheRestRun) {
 struct MisusedRange {
     WHIRL_RECORD(MisusedRange)
     std::string label;
-    static void Describe(TypeBuilder<MisusedRange>& t) { t.Field("label", &MisusedRange::label).Range(0, 1); }
+    static void Describe(TypeBuilder<MisusedRange>& t) {
+        t.Field("label", &MisusedRange::label).Range(0, 1);
+    }
 };
 struct MisusedAcyclic {
     WHIRL_RECORD(MisusedAcyclic)
     int count = 0;
-    static void Describe(TypeBuilder<MisusedAcyclic>& t) { t.Field("count", &MisusedAcyclic::count).Acyclic(); }
+    static void Describe(TypeBuilder<MisusedAcyclic>& t) {
+        t.Field("count", &MisusedAcyclic::count).Acyclic();
+    }
 };
 struct EmptyRange {
     WHIRL_RECORD(EmptyRange)

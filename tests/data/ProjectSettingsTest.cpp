@@ -92,23 +92,29 @@ TEST(ProjectSettingsTest, PhysicsStepBounds) {
         std::string problem;  // empty: accepted
     };
     const Case cases[] = {
-        {R"("fixedDeltaTime": 1e-9)", "fixedDeltaTime: expected seconds from 0.001 to 0.1, found 1e-9"},
-        {R"("fixedDeltaTime": 0.2)", "fixedDeltaTime: expected seconds from 0.001 to 0.1, found 0.2"},
+        {R"("fixedDeltaTime": 1e-9)",
+         "fixedDeltaTime: expected seconds from 0.001 to 0.1, found 1e-9"},
+        {R"("fixedDeltaTime": 0.2)",
+         "fixedDeltaTime: expected seconds from 0.001 to 0.1, found 0.2"},
         {R"("fixedDeltaTime": 0.001)", ""},
         {R"("fixedDeltaTime": 0.1)", ""},
-        {R"("maxStepsPerFrame": 0)", "maxStepsPerFrame: expected an integer from 1 to 1000, found 0"},
-        {R"("maxStepsPerFrame": 2.5)", "maxStepsPerFrame: expected an integer from 1 to 1000, found 2.5"},
+        {R"("maxStepsPerFrame": 0)",
+         "maxStepsPerFrame: expected an integer from 1 to 1000, found 0"},
+        {R"("maxStepsPerFrame": 2.5)",
+         "maxStepsPerFrame: expected an integer from 1 to 1000, found 2.5"},
         {R"("maxStepsPerFrame": 1000)", ""},
     };
     for (const Case& c : cases) {
         ProjectSettings s;
         std::vector<std::string> problems;
-        const bool ok = ParseProjectSettings(R"({"kind": "settings", "physics": {)" + c.physics + "}}",
-                                             "project.settings.json", s, &problems);
+        const bool ok =
+            ParseProjectSettings(R"({"kind": "settings", "physics": {)" + c.physics + "}}",
+                                 "project.settings.json", s, &problems);
         if (c.problem.empty())
             EXPECT_TRUE(ok) << c.physics << ::testing::PrintToString(problems);
         else
-            EXPECT_THAT(problems, ElementsAre("project.settings.json:1 - " + c.problem)) << c.physics;
+            EXPECT_THAT(problems, ElementsAre("project.settings.json:1 - " + c.problem))
+                << c.physics;
     }
 }
 

@@ -142,8 +142,9 @@ TEST_F(ValidationTest, LinksAndFoldersFollowTheSameRuleInTheGameAndInValidate) {
                               std::filesystem::canonical(outside / "Evil.template.json").string() +
                               ", outside the assets folder " + root.string()},
         {"templates/Loop", "templates/Loop.template.json - a symbolic link loop"},
-        {"templates/Gone", "templates/Gone.template.json - a symbolic link to "
-                           "/nonexistent-whirlrun/Gone.template.json, which does not exist"},
+        {"templates/Gone",
+         "templates/Gone.template.json - a symbolic link to "
+         "/nonexistent-whirlrun/Gone.template.json, which does not exist"},
         {"templates/UsesDir", "templates/Dir.template.json - a folder, not a file"},
     };
     const std::vector<std::string> validated = ValidateAssets(root, {}, types, options);
@@ -159,10 +160,10 @@ TEST_F(ValidationTest, LinksAndFoldersFollowTheSameRuleInTheGameAndInValidate) {
                 ElementsAre("templates/Loop.template.json - a symbolic link loop"));
     EXPECT_THAT(ValidateAssets(root, {"/nonexistent-whirlrun/x.json"}, types, options),
                 ElementsAre("/nonexistent-whirlrun/x.json - no such file or folder"));
-    EXPECT_THAT(ValidateAssets(root, {outside}, types, options),
-                ElementsAre(outside.string() + " - not inside the assets folder " + root.string() +
-                            " (checked against " + std::filesystem::canonical(root).string() +
-                            ")"));
+    EXPECT_THAT(
+        ValidateAssets(root, {outside}, types, options),
+        ElementsAre(outside.string() + " - not inside the assets folder " + root.string() +
+                    " (checked against " + std::filesystem::canonical(root).string() + ")"));
     std::filesystem::remove_all(outside);
 }
 

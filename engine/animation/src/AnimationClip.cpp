@@ -90,7 +90,8 @@ bool ResolveChannel(const std::string& clipName, size_t index, const AnimationCu
     const std::string place = fmt::format("curves[{}].binding", index);
     if (b.component.empty() || b.field.empty()) {
         constexpr std::string_view kWhat = "the binding needs a component and a field";
-        problems.Error(place, kWhat, fmt::format("clip '{}', curve {}: {}", clipName, index, kWhat));
+        problems.Error(place, kWhat,
+                       fmt::format("clip '{}', curve {}: {}", clipName, index, kWhat));
         return false;
     }
     if (b.component != "Transform") {
@@ -160,8 +161,9 @@ bool CompileCurve(const std::string& clipName, size_t index, const AnimationCurv
     if (out.dimension < 1 || out.dimension > 4) {
         const std::string what =
             fmt::format("a key value has 1 to 4 numbers, not {}", out.dimension);
-        problems.Error(fmt::format("curves[{}].keys[0].value", index), what,
-                       fmt::format("clip '{}', curve {} ({}): {}", clipName, index, out.field, what));
+        problems.Error(
+            fmt::format("curves[{}].keys[0].value", index), what,
+            fmt::format("clip '{}', curve {} ({}): {}", clipName, index, out.field, what));
         return false;
     }
     std::vector<size_t> order(curve.keys.size());
@@ -171,9 +173,8 @@ bool CompileCurve(const std::string& clipName, size_t index, const AnimationCurv
     for (size_t k : order) {
         const AnimationKey& key = curve.keys[k];
         if (key.value.size() != static_cast<size_t>(out.dimension) || !std::isfinite(key.time)) {
-            const std::string what =
-                fmt::format("expected a finite time and {} number(s), got {}", out.dimension,
-                            key.value.size());
+            const std::string what = fmt::format("expected a finite time and {} number(s), got {}",
+                                                 out.dimension, key.value.size());
             problems.Error(fmt::format("curves[{}].keys[{}]", index, k), what,
                            fmt::format("clip '{}', curve {} ({}), key {}: {}; the curve is skipped",
                                        clipName, index, out.field, k, what));
@@ -201,8 +202,7 @@ OperationArgument ArgumentOf(const AnimationEvent& e) {
     return std::monostate{};
 }
 
-void CompileEvents(const AnimationClip& clip, CompiledClip& out,
-                   const CompileProblems& problems) {
+void CompileEvents(const AnimationClip& clip, CompiledClip& out, const CompileProblems& problems) {
     for (size_t i = 0; i < clip.events.size(); ++i) {
         const AnimationEvent& e = clip.events[i];
         if (e.operation.empty() || !std::isfinite(e.time)) {

@@ -1,10 +1,9 @@
 #include "engine/animation/Animator.hpp"
 
-#include "AnimatorChecks.hpp"
-
 #include <algorithm>
 #include <cmath>
 
+#include "AnimatorChecks.hpp"
 #include "AnimatorRuntime.hpp"
 #include "PoseEvaluation.hpp"
 #include "StateMachine.hpp"

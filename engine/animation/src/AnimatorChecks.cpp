@@ -51,8 +51,8 @@ void CheckClip(const AnimationClip& clip, const std::vector<const TypeDescriptio
     for (const CompiledEvent& event : compiled->events) {
         const std::string why = EventProblem(event, receivers);
         if (!why.empty())
-            report.Problem("controller", fmt::format("clip '{}', event at {} s: {}",
-                                                     compiled->name, event.time, why));
+            report.Problem("controller", fmt::format("clip '{}', event at {} s: {}", compiled->name,
+                                                     event.time, why));
     }
 }
 

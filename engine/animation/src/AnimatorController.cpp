@@ -208,8 +208,8 @@ private:
             }
         }
         if (out.states.empty())
-            problems_.Warning(fmt::format("controller '{}', layer '{}' has no states", out_->name,
-                                          layer.name));
+            problems_.Warning(
+                fmt::format("controller '{}', layer '{}' has no states", out_->name, layer.name));
         out_->layers.push_back(std::move(out));
     }
 
@@ -288,8 +288,8 @@ private:
     }
 
     bool Refuse(const Place& at, std::string_view field, std::string_view why) const {
-        const std::string place = fmt::format("{}[{}]{}{}", at.field, at.transition,
-                                              field.empty() ? "" : ".", field);
+        const std::string place =
+            fmt::format("{}[{}]{}{}", at.field, at.transition, field.empty() ? "" : ".", field);
         problems_.Error(place, fmt::format("the transition {}", why),
                         fmt::format("controller '{}', layer '{}', {} transition {}: {}; the "
                                     "transition is dropped",

@@ -34,9 +34,9 @@ constexpr FieldTargetKind kAnimatableFields[] = {
 std::string FindFieldTarget(const CompiledCurve& curve,
                             const std::vector<const TypeDescription*>& components,
                             size_t& component, const FieldDescription*& field, TargetKind& kind) {
-    const auto named = std::find_if(components.begin(), components.end(), [&](const TypeDescription* t) {
-        return NamesType(*t, curve.component);
-    });
+    const auto named =
+        std::find_if(components.begin(), components.end(),
+                     [&](const TypeDescription* t) { return NamesType(*t, curve.component); });
     if (named == components.end()) return "the object has no such component";
     component = static_cast<size_t>(named - components.begin());
     field = (*named)->FindField(curve.field);

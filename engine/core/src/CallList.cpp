@@ -1,10 +1,10 @@
 #include "engine/core/CallList.hpp"
 
+#include <fmt/format.h>
+
 #include "engine/core/Component.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/SceneObject.hpp"
-
-#include <fmt/format.h>
 
 namespace engine {
 
@@ -26,8 +26,9 @@ void Call::Check(const Call& call, CheckReport& report) {
     const TypeDescription* component = report.TargetOf(call.target);
     const TypeDescription* object = report.TargetOf(call.object);
     if (component && object) {
-        report.Problem("", "a call has one target: either \"target\" (a component) or "
-                           "\"object\" (a scene object), not both");
+        report.Problem("",
+                       "a call has one target: either \"target\" (a component) or "
+                       "\"object\" (a scene object), not both");
         return;
     }
     const TypeDescription* target = component ? component : object;
@@ -46,11 +47,16 @@ Object* Call::Target() const {
 
 OperationArgument Call::Argument() const {
     switch (argument) {
-        case CallArgument::None: return {};
-        case CallArgument::Bool: return boolValue;
-        case CallArgument::Int: return intValue;
-        case CallArgument::Float: return floatValue;
-        case CallArgument::String: return stringValue;
+        case CallArgument::None:
+            return {};
+        case CallArgument::Bool:
+            return boolValue;
+        case CallArgument::Int:
+            return intValue;
+        case CallArgument::Float:
+            return floatValue;
+        case CallArgument::String:
+            return stringValue;
         case CallArgument::Object:
             if (Component* c = componentValue.Get()) return static_cast<Object*>(c);
             return static_cast<Object*>(objectValue.Get());
@@ -60,12 +66,18 @@ OperationArgument Call::Argument() const {
 
 ArgumentKind Call::ArgumentKindOf() const {
     switch (argument) {
-        case CallArgument::None: return ArgumentKind::None;
-        case CallArgument::Bool: return ArgumentKind::Bool;
-        case CallArgument::Int: return ArgumentKind::Int;
-        case CallArgument::Float: return ArgumentKind::Float;
-        case CallArgument::String: return ArgumentKind::String;
-        case CallArgument::Object: return ArgumentKind::Object;
+        case CallArgument::None:
+            return ArgumentKind::None;
+        case CallArgument::Bool:
+            return ArgumentKind::Bool;
+        case CallArgument::Int:
+            return ArgumentKind::Int;
+        case CallArgument::Float:
+            return ArgumentKind::Float;
+        case CallArgument::String:
+            return ArgumentKind::String;
+        case CallArgument::Object:
+            return ArgumentKind::Object;
     }
     return ArgumentKind::None;
 }
@@ -95,8 +107,8 @@ std::string CallProblem(const Call& call, const TypeDescription& targetType) {
         return fmt::format("{} has no operation '{}' (its operations: {})", targetType.name,
                            call.operation, OperationNames(targetType));
     if (!ArgumentFits(op->argument, call.ArgumentKindOf()))
-        return fmt::format("{}.{} takes {}, but the call passes {}", targetType.name, call.operation,
-                           ToString(op->argument), ToString(call.ArgumentKindOf()));
+        return fmt::format("{}.{} takes {}, but the call passes {}", targetType.name,
+                           call.operation, ToString(op->argument), ToString(call.ArgumentKindOf()));
     return {};
 }
 
@@ -109,8 +121,10 @@ int CallList::Raise(std::string_view context) const {
         const Call& call = snapshot[i];
         Object* target = call.Target();
         if (!target) {
-            Log::Errorf("core", "{}: call {} ('{}') has no target; the reference is empty or its "
-                        "object is gone", holder, i + 1, call.operation);
+            Log::Errorf("core",
+                        "{}: call {} ('{}') has no target; the reference is empty or its "
+                        "object is gone",
+                        holder, i + 1, call.operation);
             continue;
         }
         const std::string problem = CallProblem(call, target->Type());

@@ -8,8 +8,8 @@
 
 #include "FieldWalk.hpp"
 #include "engine/core/Asset.hpp"
-#include "engine/data/AssetFiles.hpp"
 #include "engine/core/SceneObject.hpp"
+#include "engine/data/AssetFiles.hpp"
 
 namespace engine::data {
 namespace {
@@ -72,7 +72,8 @@ void CheckValue(Object& object, ValueReport& report) {
         RunChecks(record, value, report);
     };
     for (const FieldDescription* f : object.Type().AllFields())
-        if (HoldsRecords(*f->type)) ForEachRecord(*f->type, FieldAddress(object, *f), f->name, visit);
+        if (HoldsRecords(*f->type))
+            ForEachRecord(*f->type, FieldAddress(object, *f), f->name, visit);
     report.SetPrefix({});
 }
 
@@ -156,9 +157,8 @@ private:
 
 class ComponentReport final : public ValueReport {
 public:
-    ComponentReport(const TreeIndex& index, int32_t node, uint32_t component,
-                    std::string_view file, const FieldLines& lines, const AssetFiles& files,
-                    Diagnostics& out)
+    ComponentReport(const TreeIndex& index, int32_t node, uint32_t component, std::string_view file,
+                    const FieldLines& lines, const AssetFiles& files, Diagnostics& out)
         : ValueReport(files), index_(index), node_(node), file_(file), lines_(lines), out_(out) {
         const ProtoNode& n = index.Tree().nodes[static_cast<size_t>(node)];
         proto_ = &n.components[component];
@@ -182,7 +182,8 @@ public:
         if (found < 0) return false;
         if (components) {
             components->clear();
-            for (const ProtoComponent& c : index_.Tree().nodes[static_cast<size_t>(found)].components)
+            for (const ProtoComponent& c :
+                 index_.Tree().nodes[static_cast<size_t>(found)].components)
                 components->push_back(c.type);
         }
         return true;
@@ -191,8 +192,9 @@ public:
 
 private:
     void Emit(const std::string& place, std::string_view what) override {
-        out_.Add(file_, lines_.LineOf(place),
-                 fmt::format("{}: {}", index_.Path(node_), Labelled(proto_->type->name, place, what)));
+        out_.Add(
+            file_, lines_.LineOf(place),
+            fmt::format("{}: {}", index_.Path(node_), Labelled(proto_->type->name, place, what)));
     }
 
     const TreeIndex& index_;
@@ -227,7 +229,8 @@ public:
                 if (!ThroughAcyclic(f.locator)) continue;
                 auto& from = edges_[first_[i] + f.component];
                 if (f.targetComponent >= 0) {
-                    from.push_back({Vertex(f.targetNode, static_cast<uint32_t>(f.targetComponent)), &f});
+                    from.push_back(
+                        {Vertex(f.targetNode, static_cast<uint32_t>(f.targetComponent)), &f});
                     continue;
                 }
                 // A reference to an object stands for whichever of its components is used
@@ -277,10 +280,9 @@ private:
     }
     std::string Name(size_t vertex) const {
         const auto [node, component] = NodeOf(vertex);
-        return fmt::format("{} ({})", index_.Path(node),
-                           index_.Tree().nodes[static_cast<size_t>(node)]
-                               .components[component]
-                               .type->name);
+        return fmt::format(
+            "{} ({})", index_.Path(node),
+            index_.Tree().nodes[static_cast<size_t>(node)].components[component].type->name);
     }
 
     void Report(const std::vector<std::pair<size_t, size_t>>& stack, size_t from, const Edge& e) {
@@ -322,7 +324,8 @@ uint32_t FieldLines::LineOf(std::string_view place) const {
             const size_t close = place.find(']', i);
             if (close == std::string_view::npos) break;
             size_t index = 0;
-            const auto [end, ec] = std::from_chars(place.data() + i + 1, place.data() + close, index);
+            const auto [end, ec] =
+                std::from_chars(place.data() + i + 1, place.data() + close, index);
             if (ec == std::errc() && end == place.data() + close && at->IsArray() &&
                 index < at->items.size())
                 next = &at->items[index];

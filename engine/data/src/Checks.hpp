@@ -17,7 +17,7 @@
 namespace engine {
 class Asset;
 class AssetFiles;
-}
+}  // namespace engine
 
 namespace engine::data {
 

@@ -373,9 +373,7 @@ void DatabaseState::LoadDataAsset(AssetEntry& entry) {
     FieldDecoder decoder(entry.file, diagnostics_, host);
     if (!decoder.DecodeFields(*fields, entry.asset->Type(), *entry.asset, "", {})) return;
     Defer([asset = entry.asset.get(), file = entry.file, lines = FieldLines::Of(*fields), document,
-           this] {
-        CheckAsset(*asset, file, lines, *files_, diagnostics_);
-    });
+           this] { CheckAsset(*asset, file, lines, *files_, diagnostics_); });
 }
 
 Asset* DatabaseState::ResolveAsset(std::string_view path, const TypeDescription& target,

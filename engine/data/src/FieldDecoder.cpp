@@ -172,7 +172,8 @@ bool FieldDecoder::DecodeInt(const JsonValue& v, int& out) {
 
 bool FieldDecoder::CheckRange(const JsonValue& v, double value) {
     if (!field_ || !field_->range || field_->range->Contains(value)) return true;
-    return Fail(v, fmt::format("expected a number {}, found {}", field_->range->Describe(), v.text));
+    return Fail(v,
+                fmt::format("expected a number {}, found {}", field_->range->Describe(), v.text));
 }
 
 std::string FieldDecoder::BitsExpected(const EnumDescription* flags) const {

@@ -15,7 +15,7 @@
 namespace engine {
 class Asset;
 struct ProjectSettings;
-}
+}  // namespace engine
 
 namespace engine::data {
 

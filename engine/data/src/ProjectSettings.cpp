@@ -161,8 +161,9 @@ private:
     void ReadMaxSteps(const JsonValue& v, int& out) {
         if (!v.IsNumber() || !v.integral || v.number < 1 ||
             v.number > ProjectSettings::kMaxStepsPerFrameLimit)
-            return Fail(v, fmt::format("maxStepsPerFrame: expected an integer from 1 to {}, found {}",
-                                       ProjectSettings::kMaxStepsPerFrameLimit, DescribeJson(v)));
+            return Fail(v,
+                        fmt::format("maxStepsPerFrame: expected an integer from 1 to {}, found {}",
+                                    ProjectSettings::kMaxStepsPerFrameLimit, DescribeJson(v)));
         out = static_cast<int>(v.number);
     }
 
@@ -185,9 +186,10 @@ private:
                     s.gravity = g;
             } else {
                 Fail(m,
-                     fmt::format("physics: unknown setting {} (expected fixedDeltaTime, maxStepsPerFrame, "
-                                 "gravity)",
-                                 data::QuoteJson(m.key)));
+                     fmt::format(
+                         "physics: unknown setting {} (expected fixedDeltaTime, maxStepsPerFrame, "
+                         "gravity)",
+                         data::QuoteJson(m.key)));
             }
         }
     }

@@ -95,11 +95,10 @@ std::unique_ptr<TemplateTree> TreeCompiler::CompileScene(const JsonValue& object
 }
 
 void TreeCompiler::DeferChecks() {
-    services_.Defer([tree = tree_.get(), file = std::string(file_), sites = std::move(sites_),
-                     document = document_, &files = services_.Files(),
-                     &diagnostics = diagnostics_] {
-        CheckTree(*tree, file, sites, files, diagnostics);
-    });
+    services_.Defer(
+        [tree = tree_.get(), file = std::string(file_), sites = std::move(sites_),
+         document = document_, &files = services_.Files(),
+         &diagnostics = diagnostics_] { CheckTree(*tree, file, sites, files, diagnostics); });
 }
 
 bool TreeCompiler::CheckKeys(const JsonValue& v, std::span<const std::string_view> allowed,

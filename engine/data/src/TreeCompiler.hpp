@@ -60,7 +60,9 @@ public:
     TreeCompiler(CompileServices& services, std::string_view file);
 
     /// The document being compiled, kept for the checks that run at the end of the load.
-    void KeepAlive(std::shared_ptr<const JsonDocument> document) { document_ = std::move(document); }
+    void KeepAlive(std::shared_ptr<const JsonDocument> document) {
+        document_ = std::move(document);
+    }
     /// The "root" object of a template file; null when anything was reported.
     std::unique_ptr<TemplateTree> CompileTemplate(const JsonValue& root);
     /// The "objects" array of a scene file; null when anything was reported.

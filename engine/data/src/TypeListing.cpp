@@ -14,17 +14,22 @@ namespace {
 
 std::string_view CategoryName(TypeCategory category) {
     switch (category) {
-        case TypeCategory::Component: return "component";
-        case TypeCategory::Asset: return "data asset";
-        case TypeCategory::Record: return "record";
-        case TypeCategory::Abstract: return "abstract";
+        case TypeCategory::Component:
+            return "component";
+        case TypeCategory::Asset:
+            return "data asset";
+        case TypeCategory::Record:
+            return "record";
+        case TypeCategory::Abstract:
+            return "abstract";
     }
     return "?";
 }
 
 std::string Names(const EnumDescription& e) {
     std::string out;
-    for (const EnumEntry& entry : e.entries) out += fmt::format("{}{}", out.empty() ? "" : ", ", entry.name);
+    for (const EnumEntry& entry : e.entries)
+        out += fmt::format("{}{}", out.empty() ? "" : ", ", entry.name);
     return out;
 }
 
@@ -34,14 +39,20 @@ std::string Form(const FieldType& type) {
         case FieldKind::Enum:
             return fmt::format("{} of {} ({})", type.enumeration->flags ? "flags" : "one",
                                type.enumeration->name, Names(*type.enumeration));
-        case FieldKind::ObjectRef: return "reference to an object";
-        case FieldKind::TransformRef: return "reference to an object's transform";
+        case FieldKind::ObjectRef:
+            return "reference to an object";
+        case FieldKind::TransformRef:
+            return "reference to an object's transform";
         case FieldKind::ComponentRef:
             return fmt::format("reference to a {} component", type.target()->name);
-        case FieldKind::AssetRef: return fmt::format("reference to a {} asset", type.target()->name);
-        case FieldKind::List: return fmt::format("list of {}", Form(*type.element));
-        case FieldKind::Record: return fmt::format("record {}", type.target()->name);
-        default: return std::string(ToString(type.kind));
+        case FieldKind::AssetRef:
+            return fmt::format("reference to a {} asset", type.target()->name);
+        case FieldKind::List:
+            return fmt::format("list of {}", Form(*type.element));
+        case FieldKind::Record:
+            return fmt::format("record {}", type.target()->name);
+        default:
+            return std::string(ToString(type.kind));
     }
 }
 
@@ -54,29 +65,40 @@ std::string Floats(const float* v, int n) {
 // The default as data would write it; lists and records only say what they hold.
 std::string Value(const FieldType& type, const void* at) {
     switch (type.kind) {
-        case FieldKind::Bool: return data::As<bool>(at) ? "true" : "false";
-        case FieldKind::Int: return fmt::format("{}", data::As<int>(at));
-        case FieldKind::Float: return fmt::format("{}", data::As<float>(at));
-        case FieldKind::String: return fmt::format("\"{}\"", data::As<std::string>(at));
+        case FieldKind::Bool:
+            return data::As<bool>(at) ? "true" : "false";
+        case FieldKind::Int:
+            return fmt::format("{}", data::As<int>(at));
+        case FieldKind::Float:
+            return fmt::format("{}", data::As<float>(at));
+        case FieldKind::String:
+            return fmt::format("\"{}\"", data::As<std::string>(at));
         case FieldKind::Enum: {
             const int64_t v = type.getEnum(at);
             const EnumEntry* e = type.enumeration->FindByValue(v);
             return e ? std::string(e->name) : fmt::format("{}", v);
         }
-        case FieldKind::Vector2: return Floats(&data::As<Vector2>(at).x, 2);
-        case FieldKind::Vector3: return Floats(&data::As<Vector3>(at).x, 3);
-        case FieldKind::Vector4: return Floats(&data::As<Vector4>(at).x, 4);
-        case FieldKind::Quaternion: return Floats(&data::As<Quaternion>(at).x, 4);
-        case FieldKind::Color: return Floats(&data::As<Color>(at).r, 4);
+        case FieldKind::Vector2:
+            return Floats(&data::As<Vector2>(at).x, 2);
+        case FieldKind::Vector3:
+            return Floats(&data::As<Vector3>(at).x, 3);
+        case FieldKind::Vector4:
+            return Floats(&data::As<Vector4>(at).x, 4);
+        case FieldKind::Quaternion:
+            return Floats(&data::As<Quaternion>(at).x, 4);
+        case FieldKind::Color:
+            return Floats(&data::As<Color>(at).r, 4);
         case FieldKind::ObjectRef:
         case FieldKind::TransformRef:
         case FieldKind::ComponentRef:
-        case FieldKind::AssetRef: return type.getRef(at) ? "set" : "null";
+        case FieldKind::AssetRef:
+            return type.getRef(at) ? "set" : "null";
         case FieldKind::List: {
             const size_t n = type.size(const_cast<void*>(at));
             return n == 0 ? "[]" : fmt::format("{} element(s)", n);
         }
-        case FieldKind::Record: return "{...}";
+        case FieldKind::Record:
+            return "{...}";
     }
     return "?";
 }
@@ -85,8 +107,9 @@ std::string Options(const FieldDescription& f) {
     std::string out;
     const auto add = [&](std::string s) { out += ", " + std::move(s); };
     if (f.range) add(f.range->Describe());
-    if (f.flagNames) add(fmt::format("bits of {} ({}), written as a list of names", f.flagNames->name,
-                                     Names(*f.flagNames)));
+    if (f.flagNames)
+        add(fmt::format("bits of {} ({}), written as a list of names", f.flagNames->name,
+                        Names(*f.flagNames)));
     if (f.layerMask) add("layer mask: a list of layer names or a number");
     if (f.acyclic) add("must not lead back to where it starts");
     return out;

@@ -17,12 +17,12 @@
 /// holds references only (it never keeps a target alive); a call whose target is gone is
 /// skipped with an error in the log.
 
-#include "engine/core/Ref.hpp"
-#include "engine/core/TypeDescription.hpp"
-
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/Ref.hpp"
+#include "engine/core/TypeDescription.hpp"
 
 namespace engine {
 
