@@ -128,6 +128,33 @@ TEST_F(RenderDataTest, MeshAssetsAreWrittenByHandAndCheckedOnLoad) {
     }
 }
 
+// What code builds saves as data: a built-in shape is written as its shape (not as a
+// mesh made by code, which no file could name), and a mesh made by code keeps its
+// triangles in its asset file.
+TEST_F(RenderDataTest, ShapesAndMeshesMadeByCodeSaveAsData) {
+    SceneObject& root = Create("Platform");
+    MeshRenderer& r = root.AddComponent<MeshRenderer>();
+    r.SetPrimitive(PrimitiveType::RoundedBox);
+    r.shape.size = {4, 0.5f, 1};
+    const SavedText saved = SaveTemplate(root);
+    EXPECT_TRUE(saved.Ok()) << ::testing::PrintToString(saved.problems);
+    EXPECT_THAT(saved.text, HasSubstr(R"("primitive": "RoundedBox")"));
+    EXPECT_THAT(saved.text, ::testing::Not(HasSubstr(R"("mesh")")));
+
+    Mesh mesh;
+    mesh.SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}});
+    ASSERT_TRUE(mesh.SetTriangles({0, 1, 2}));
+    const SavedText asset = SaveAsset(mesh);
+    EXPECT_TRUE(asset.Ok()) << ::testing::PrintToString(asset.problems);
+    EXPECT_THAT(asset.text, HasSubstr(R"("triangles")"));
+    File("meshes/Saved.asset.json", asset.text);
+    db_ = std::make_unique<AssetDatabase>(std::move(files_), types_);
+    const Mesh* loaded = db_->Load<Mesh>("meshes/Saved");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->Triangles(), mesh.Triangles());
+    EXPECT_EQ(loaded->Vertices(), mesh.Vertices());
+}
+
 TEST_F(RenderDataTest, DepthTextureFlagsAreWrittenByName) {
     struct Case {
         const char* json;
