@@ -6,6 +6,7 @@
 #include "engine/platform/Application.hpp"
 
 #include <ostream>
+#include <thread>
 
 namespace app {
 namespace {
@@ -53,12 +54,15 @@ void HotReload::PollWhenDue() {
     Poll();
 }
 
-void HotReload::RunWindow() {
-    while (runtime_.GetApplication().RunFrame()) PollWhenDue();
-}
-
-void HotReload::RunUntil(double gameSeconds) {
-    while (runtime_.GetWorld().GetTime().time < gameSeconds && runtime_.GetApplication().RunFrame()) PollWhenDue();
+void HotReload::Run(bool paced) {
+    constexpr std::chrono::microseconds kFrame{16667};
+    auto next = std::chrono::steady_clock::now();
+    while (runtime_.GetApplication().RunFrame()) {
+        PollWhenDue();
+        if (!paced) continue;
+        next += kFrame;
+        std::this_thread::sleep_until(next);
+    }
 }
 
 }  // namespace app

@@ -24,10 +24,10 @@ public:
     /// Looks for changed files now; reloads when there are some and they load.
     Outcome Poll();
 
-    /// Frames until the window closes, looking for changes twice a second.
-    void RunWindow();
-    /// Frames until `gameSeconds` of game time, looking for changes twice a second.
-    void RunUntil(double gameSeconds);
+    /// Frames until the application stops (the window closes), looking for changes twice
+    /// a second. `paced`: at most 60 frames a second of wall time, for the headless back
+    /// end, which would otherwise run through game time as fast as it can.
+    void Run(bool paced);
 
 private:
     void PollWhenDue();

@@ -143,11 +143,8 @@ int Play(const app::Options& o, const Launch& launch) {
     const std::string scene = app::SceneName(o);
     if (!StartScene(runtime, scene)) return 1;
     if (o.watch) {
-        app::HotReload reload(runtime, scene, std::cerr);
-        if (window)
-            reload.RunWindow();
-        else
-            reload.RunUntil(10.0);
+        // Headless, the game runs in real time until it is interrupted, so there is time to edit.
+        app::HotReload(runtime, scene, std::cerr).Run(!window);
         return 0;
     }
     if (window)
