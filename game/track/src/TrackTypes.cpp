@@ -10,6 +10,7 @@
 #include "game/track/CollectableWeapon.hpp"
 #include "game/track/DeadlyObstacle.hpp"
 #include "game/track/Oscillator.hpp"
+#include "game/track/RemoveAfter.hpp"
 #include "game/track/RobotObstacle.hpp"
 #include "game/track/Rotator.hpp"
 #include "game/track/TestTorque.hpp"
@@ -24,6 +25,7 @@ void RegisterTrackTypes(engine::TypeRegistry& registry) {
     registry.Add<Oscillator>();
     registry.Add<TestTorque>();
     registry.Add<RobotObstacle>();
+    registry.Add<RemoveAfter>();
     registry.Add<Boss>();
     registry.Add<BossJumping>();
     registry.Add<BossTrigger>();
