@@ -280,6 +280,20 @@ TEST_F(QueryTest, AColliderMovedAgainAfterAQueryIsFoundWhereItWentLast) {
     EXPECT_FALSE(physics.CastRay(AlongX()));
 }
 
+TEST_F(QueryTest, AMovedColliderRebuiltAndMovedAgainIsHitOnce) {
+    SceneObject& wall = Wall("Wall", {2, 0, 0});
+    StepPhysics();
+    wall.GetTransform().SetPosition({6, 0, 0});
+    ASSERT_EQ(physics.CastRayAll(AlongX()).size(), 1u);
+    wall.GetComponent<BoxCollider>()->SetSize({1, 3, 3});  // rebuilt where it is now
+    ASSERT_EQ(physics.CastRayAll(AlongX()).size(), 1u);
+    wall.GetTransform().SetPosition({8, 0, 0});
+    const std::vector<CastHit> hits = physics.CastRayAll(AlongX());
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NEAR(hits.front().distance, 17.5f, 1e-5f);
+    EXPECT_EQ(physics.OverlapSphere({8, 0, 0}, 0.1f).size(), 1u);
+}
+
 TEST_F(QueryTest, PartsOfABodyAreHitWithTheirOwnLayer) {
     SceneObject& body = At("Body", {});
     Body(body, false);

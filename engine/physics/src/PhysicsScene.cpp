@@ -339,9 +339,13 @@ void PhysicsScene::NoteMovesForQuery() {
 }
 
 void PhysicsScene::MarkStale(CollisionOwner& owner, Handle handle, const Bounds& now) {
-    if (!owner.stale) stale_.push_back({owner.kind == CollisionOwner::Kind::Body, handle});
+    if (owner.stale) {
+        stale_[owner.staleIndex].bounds = now;
+        return;
+    }
     owner.stale = true;
-    owner.staleBounds = now;
+    owner.staleIndex = static_cast<uint32_t>(stale_.size());
+    stale_.push_back({owner.kind == CollisionOwner::Kind::Body, handle, now});
 }
 
 void PhysicsScene::ClearStale() {

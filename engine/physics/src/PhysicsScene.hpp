@@ -127,9 +127,9 @@ private:
     void NoteMovesForQuery();
     void MarkStale(CollisionOwner& owner, Handle handle, const Bounds& now);
     void ClearStale();
-    /// Calls f for every stale record still there.
-    template <typename F>
-    void ForEachStale(F f) const;
+    /// Calls f for every stale record still there whose bounds pass `near`.
+    template <typename Near, typename F>
+    void ForEachStale(Near near, F f) const;
     void RefreshLayerMasks(ColliderRecord& c) const;
 
     PhysicsSettings settings_;
@@ -157,19 +157,25 @@ private:
     // Colliders and bodies that queries found moved since the last step. Pushing a move
     // into Bullet costs far more than a cast, so queries leave that to the step and test
     // these few where they are now.
+    // The bounds sit in the list so that a query skips most of it without touching the
+    // records.
     struct StaleEntry {
         bool body;
         Handle handle;
+        Bounds bounds;  // where it is now
     };
     std::vector<StaleEntry> stale_;
 };
 
-template <typename F>
-void PhysicsScene::ForEachStale(F f) const {
-    for (const StaleEntry& e : stale_) {
+template <typename Near, typename F>
+void PhysicsScene::ForEachStale(Near near, F f) const {
+    for (size_t i = 0; i < stale_.size(); ++i) {
+        const StaleEntry& e = stale_[i];
+        if (!near(e.bounds)) continue;
         const CollisionOwner* owner = e.body ? static_cast<const CollisionOwner*>(bodies_.Find(e.handle))
                                              : colliders_.Find(e.handle);
-        if (owner && owner->stale) f(*owner);
+        // A record rebuilt since (and so no longer stale) may have been noted again later.
+        if (owner && owner->stale && owner->staleIndex == i) f(*owner);
     }
 }
 

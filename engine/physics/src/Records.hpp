@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "BulletMath.hpp"
-#include "engine/math/Bounds.hpp"
 #include "engine/math/Vector3.hpp"
 
 namespace engine {
@@ -41,7 +40,7 @@ struct CollisionOwner {
     // Moved by code since the last step, and Bullet not told yet: queries test it where
     // its transform is now instead of trusting the broadphase (see PhysicsScene::stale_).
     bool stale = false;
-    Bounds staleBounds;          // where it is now, while stale
+    uint32_t staleIndex = 0;     // its entry in that list, while stale
     BodyRecord* body = nullptr;  // the body itself, or the body a collider moves with
 };
 

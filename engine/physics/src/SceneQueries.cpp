@@ -112,13 +112,13 @@ void PhysicsScene::Cast(const Ray& ray, float radius, const CastOptions& options
     for (const btCollisionObject* object : candidates_)
         if (!OwnerOf(object).stale) ForEachColliderOf(OwnerOf(object), test(reach));
     // Moved ones may have left the broadphase's bounds: the ray's full length applies.
-    ForEachStale([&](const CollisionOwner& o) {
-        Bounds around = o.staleBounds;
+    const auto onTheRay = [&](Bounds around) {
         around.Expand(2 * (radius + kCandidateSlack));
         float distance = 0;
-        if (around.IntersectRay(ray, distance) && distance <= options.maxDistance)
-            ForEachColliderOf(o, test(options.maxDistance));
-    });
+        return around.IntersectRay(ray, distance) && distance <= options.maxDistance;
+    };
+    ForEachStale(onTheRay,
+                 [&](const CollisionOwner& o) { ForEachColliderOf(o, test(options.maxDistance)); });
     std::sort(hits.begin(), hits.end(), [](const auto& x, const auto& y) {
         return x.second.distance != y.second.distance ? x.second.distance < y.second.distance
                                                       : x.first < y.first;
@@ -158,11 +158,11 @@ std::vector<Collider*> PhysicsScene::Overlap(Vector3 center, float radius,
     };
     for (const btCollisionObject* object : candidates_)
         if (!OwnerOf(object).stale) ForEachColliderOf(OwnerOf(object), test);
-    ForEachStale([&](const CollisionOwner& o) {
-        Bounds around = o.staleBounds;
+    const auto aroundTheCenter = [&](Bounds around) {
         around.Expand(2 * (radius + kCandidateSlack));
-        if (around.Contains(center)) ForEachColliderOf(o, test);
-    });
+        return around.Contains(center);
+    };
+    ForEachStale(aroundTheCenter, [&](const CollisionOwner& o) { ForEachColliderOf(o, test); });
     std::sort(hits.begin(), hits.end(),
               [](const auto& x, const auto& y) { return x.first < y.first; });
     for (auto& h : hits) found.push_back(h.second);
