@@ -32,6 +32,7 @@ public:
         t.Operation("Open", &Door::Open);
         t.Operation("SetLocks", &Door::SetLocks);
         t.Operation("Label", &Door::Label);
+        t.Operation("Watch", &Door::Watch);
     }
     int opened = 0;
     int locks = 0;
@@ -39,6 +40,8 @@ public:
     void Open() { ++opened; }
     void SetLocks(int n) { locks = n; }
     void Label(const std::string& text) { label = text; }
+    void Watch(Door* other) { watched = other; }
+    Door* watched = nullptr;
 };
 
 class Switch : public Component {
@@ -165,7 +168,7 @@ std::vector<Broken> BrokenCases() {
          Tpl(switchTo +
              R"({"target": {"object": "Door", "component": "Door"}, "operation": "Opn"}]})"),
          kT + ":3 - Hall/Lever: Switch.onFlip[0].operation: Door has no operation 'Opn' (its "
-              "operations: Open, SetLocks, Label)"},
+              "operations: Open, SetLocks, Label, Watch)"},
         {"CallWithWrongArgument", kT,
          Tpl(switchTo + R"({"target": {"object": "Door", "component": "Door"}, )"
                         R"("operation": "SetLocks", "argument": "String", "stringValue": "x"}]})"),
@@ -192,7 +195,13 @@ std::vector<Broken> BrokenCases() {
   {"instance": "templates/Lever", "overrides": {"": {"Switch": {"onFlip": [
     {"target": {"object": "Door", "component": "Door"}, "operation": "Opn"}]}}}}]}})",
          kT + ":4 - Hall/Lever: Switch.onFlip[0].operation: Door has no operation 'Opn' (its "
-              "operations: Open, SetLocks, Label)"},
+              "operations: Open, SetLocks, Label, Watch)"},
+        {"CallPassesAnObjectOfTheWrongType", kT,
+         Tpl(switchTo + R"({"target": {"object": "Door", "component": "Door"}, )"
+                        R"("operation": "Watch", "argument": "Object", )"
+                        R"("componentValue": {"object": "Door", "component": "Panel"}}]})"),
+         kT + ":3 - Hall/Lever: Switch.onFlip[0].componentValue: Door.Watch takes a Door, but "
+              "the call passes a Panel"},
         {"CallTargetLacksComponent", kT,
          Tpl(switchTo +
              R"({"target": {"object": "Door", "component": "Switch"}, "operation": "Open"}]})"),
@@ -302,9 +311,13 @@ TEST_F(BrokenLinkTest, ARaisedCallWhoseTargetIsGoneIsSkippedAndTheRestRun) {
     calls.Add(gone, "Open");
     calls.Add(door, "Open");
     calls.Add(door, "Shut");
+    Call& watch = calls.Add(door, "Watch");
+    watch.argument = CallArgument::Object;
+    watch.componentValue = Ref<Component>(a.AddComponent<Switch>());
     GetWorld().DestroyImmediate(gone.Owner());
     EXPECT_EQ(calls.Raise("Switch on 'Lever'"), 1);
     EXPECT_EQ(door.opened, 1);
+    EXPECT_EQ(door.watched, nullptr) << "an object of another type is refused, not passed as null";
 }
 
 // A field option on a field it cannot apply to is a mistake in the code, caught the first

@@ -37,7 +37,19 @@ void Call::Check(const Call& call, CheckReport& report) {
         return;
     }
     const std::string problem = CallProblem(call, *target);
-    if (!problem.empty()) report.Problem("operation", problem);
+    if (!problem.empty()) {
+        report.Problem("operation", problem);
+        return;
+    }
+    const OperationDescription& op = *target->FindOperation(call.operation);
+    if (call.argument != CallArgument::Object || !op.objectType) return;
+    const TypeDescription* passedComponent = report.TargetOf(call.componentValue);
+    const TypeDescription* given =
+        passedComponent ? passedComponent : report.TargetOf(call.objectValue);
+    if (given && !given->IsA(*op.objectType()))
+        report.Problem(passedComponent ? "componentValue" : "objectValue",
+                       fmt::format("{}.{} takes a {}, but the call passes a {}", target->name,
+                                   call.operation, op.objectType()->name, given->name));
 }
 
 Object* Call::Target() const {
@@ -132,7 +144,14 @@ int CallList::Raise(std::string_view context) const {
             Log::Errorf("core", "{}: call {}: {}", holder, i + 1, problem);
             continue;
         }
-        CallOperation(*target, *target->Type().FindOperation(call.operation), call.Argument());
+        const OperationDescription& op = *target->Type().FindOperation(call.operation);
+        if (!CallOperation(*target, op, call.Argument())) {
+            const Object* given = std::get<Object*>(call.Argument());
+            Log::Errorf("core", "{}: call {}: {}.{} takes a {}, but the call passes a {}", holder,
+                        i + 1, target->Type().name, call.operation, op.objectType()->name,
+                        given->Type().name);
+            continue;
+        }
         ++ran;
     }
     return ran;

@@ -151,14 +151,21 @@ bool FitArgument(ArgumentKind kind, const OperationArgument& in, OperationArgume
 
 }  // namespace
 
+// An object of another described class than the operation takes would reach it as null.
+bool ObjectFits(const OperationDescription& op, const OperationArgument& fitted) {
+    if (!op.objectType || !std::holds_alternative<Object*>(fitted)) return true;
+    const Object* given = std::get<Object*>(fitted);
+    return !given || given->Type().IsA(*op.objectType());
+}
+
 bool ArgumentFits(const OperationDescription& op, const OperationArgument& arg) {
     OperationArgument fitted;
-    return FitArgument(op.argument, arg, fitted);
+    return FitArgument(op.argument, arg, fitted) && ObjectFits(op, fitted);
 }
 
 bool CallOperation(Object& object, const OperationDescription& op, const OperationArgument& arg) {
     OperationArgument fitted;
-    if (!FitArgument(op.argument, arg, fitted)) return false;
+    if (!FitArgument(op.argument, arg, fitted) || !ObjectFits(op, fitted)) return false;
     op.invoke(object, fitted);
     return true;
 }

@@ -147,6 +147,9 @@ struct OperationDescription {
     ArgumentKind argument = ArgumentKind::None;
     /// The argument has already been checked against `argument` by CallOperation.
     std::function<void(Object& self, const OperationArgument&)> invoke;
+    /// Object arguments of a described class: that class (an object of another type is
+    /// refused rather than passed as null). Null when any object fits.
+    const TypeDescription* (*objectType)() = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -345,9 +348,13 @@ public:
     template <typename R, typename P>
         requires std::is_base_of_v<Object, P>
     TypeBuilder& Operation(std::string name, R (T::*method)(P*)) {
-        return Add(std::move(name), ArgumentKind::Object, [method](Object& self, const OperationArgument& a) {
+        Add(std::move(name), ArgumentKind::Object, [method](Object& self, const OperationArgument& a) {
             (static_cast<T&>(self).*method)(dynamic_cast<P*>(std::get<Object*>(a)));
         });
+        if constexpr (requires { typename P::ThisType; })
+            if constexpr (std::is_same_v<typename P::ThisType, P>)
+                d_.operations.back().objectType = [] { return &P::StaticType(); };
+        return *this;
     }
 
     template <typename R>
