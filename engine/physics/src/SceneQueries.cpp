@@ -68,6 +68,22 @@ float Reach(const btBroadphaseInterface& broadphase, const Ray& ray, float radiu
     return enter <= exit ? exit : -1;
 }
 
+// Whether the ray (given by its origin and the inverse of its direction) meets the box
+// within maxT: a slab test without divisions, for the few moved colliders a cast checks.
+bool RayMeetsBox(Vector3 origin, Vector3 inverse, Vector3 lo, Vector3 hi, float maxT) {
+    float enter = 0;
+    float exit = maxT;
+    for (int i = 0; i < 3; ++i) {
+        float t1 = (lo[i] - origin[i]) * inverse[i];
+        float t2 = (hi[i] - origin[i]) * inverse[i];
+        if (t1 > t2) std::swap(t1, t2);
+        // NaN (a parallel ray on a face) keeps the range as it is.
+        enter = t1 > enter ? t1 : enter;
+        exit = t2 < exit ? t2 : exit;
+    }
+    return enter <= exit;
+}
+
 }  // namespace
 
 void PhysicsScene::Cast(const Ray& ray, float radius, const CastOptions& options, bool all,
@@ -112,10 +128,11 @@ void PhysicsScene::Cast(const Ray& ray, float radius, const CastOptions& options
     for (const btCollisionObject* object : candidates_)
         if (!OwnerOf(object).stale) ForEachColliderOf(OwnerOf(object), test(reach));
     // Moved ones may have left the broadphase's bounds: the ray's full length applies.
-    const auto onTheRay = [&](Bounds around) {
-        around.Expand(2 * (radius + kCandidateSlack));
-        float distance = 0;
-        return around.IntersectRay(ray, distance) && distance <= options.maxDistance;
+    const Vector3 inverse{1.0f / ray.direction.x, 1.0f / ray.direction.y, 1.0f / ray.direction.z};
+    const Vector3 grown = Vector3::One() * (radius + kCandidateSlack);
+    const auto onTheRay = [&](const Bounds& b) {
+        return RayMeetsBox(ray.origin, inverse, b.Min() - grown, b.Max() + grown,
+                           options.maxDistance);
     };
     ForEachStale(onTheRay,
                  [&](const CollisionOwner& o) { ForEachColliderOf(o, test(options.maxDistance)); });
