@@ -311,31 +311,33 @@ void PhysicsScene::SyncTransforms() {
 // parts' transforms too, so the parts are what is looked at. Changes that need a
 // rebuild (scale, body, layer) are rebuilt as usual.
 void PhysicsScene::NoteMovesForQuery() {
-    colliders_.ForEach([this](ColliderRecord& c) {
-        const SceneObject& object = *c.owner;
-        if (object.Layer() != c.layer) {
-            MarkDirty(c);
-            return;
-        }
-        const Transform& t = object.GetTransform();
-        const uint64_t version = t.WorldVersion();
-        if (version == c.seenVersion || version == c.notedVersion) return;
-        if (!SameScale(t.LossyScale(), c.scale) || ResolveBody(*c.collider) != c.body) {
-            MarkDirty(c);
-            return;
-        }
-        c.notedVersion = version;
-        if (c.object) {
-            MarkStale(c, c.Self(), ShapeBounds(MakeWorldShape(c.collider->LocalShape(), t)));
-        } else if (c.inBody && c.body) {
-            Bounds all = ShapeBounds(MakeWorldShape(c.collider->LocalShape(), t));
-            for (const ColliderRecord* part : c.body->parts)
-                all.Encapsulate(ShapeBounds(
-                    MakeWorldShape(part->collider->LocalShape(), part->collider->GetTransform())));
-            MarkStale(*c.body, c.body->Self(), all);
-        }
-    });
+    colliders_.ForEach([this](ColliderRecord& c) { NoteMove(c); });
     Prepare();
+}
+
+void PhysicsScene::NoteMove(ColliderRecord& c) {
+    const SceneObject& object = *c.owner;
+    if (object.Layer() != c.layer) {
+        MarkDirty(c);
+        return;
+    }
+    const Transform& t = object.GetTransform();
+    const uint64_t version = t.WorldVersion();
+    if (version == c.seenVersion || version == c.notedVersion) return;
+    if (!SameScale(t.LossyScale(), c.scale) || ResolveBody(*c.collider) != c.body) {
+        MarkDirty(c);
+        return;
+    }
+    c.notedVersion = version;
+    if (c.object) {
+        MarkStale(c, c.Self(), ShapeBounds(MakeWorldShape(c.collider->LocalShape(), t)));
+    } else if (c.inBody && c.body) {
+        Bounds all = ShapeBounds(MakeWorldShape(c.collider->LocalShape(), t));
+        for (const ColliderRecord* part : c.body->parts)
+            all.Encapsulate(ShapeBounds(
+                MakeWorldShape(part->collider->LocalShape(), part->collider->GetTransform())));
+        MarkStale(*c.body, c.body->Self(), all);
+    }
 }
 
 void PhysicsScene::MarkStale(CollisionOwner& owner, Handle handle, const Bounds& now) {

@@ -125,6 +125,7 @@ private:
     void MarkAllDirty();
     void PrepareForQuery();
     void NoteMovesForQuery();
+    void NoteMove(ColliderRecord& c);
     void MarkStale(CollisionOwner& owner, Handle handle, const Bounds& now);
     void ClearStale();
     /// Calls f for every stale record still there whose bounds pass `near`.
