@@ -1,6 +1,7 @@
 #include "Autoplay.hpp"
 
 #include "Runtime.hpp"
+#include "RunnerBot.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "template/flow/GameOverUI.hpp"
@@ -8,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <ostream>
 
 namespace app {
@@ -80,10 +82,13 @@ std::string JsonString(std::string_view text) {
 
 void Print(std::ostream& out, const LevelReport& r, bool json) {
     if (json)
-        out << fmt::format("{{\"level\":{},\"name\":{},\"result\":{},\"gameTime\":{:.3f}}}\n", r.number,
-                           JsonString(r.name), JsonString(r.result), r.gameSeconds);
+        out << fmt::format(
+            "{{\"level\":{},\"name\":{},\"result\":{},\"gameTime\":{:.3f},\"wallTime\":{:.4f},"
+            "\"spinSpeed\":{:.2f},\"hits\":{}}}\n",
+            r.number, JsonString(r.name), JsonString(r.result), r.gameSeconds, r.wallSeconds, r.spinSpeed, r.hits);
     else
-        out << fmt::format("level {} {:<12} {:<8} {:6.2f} s\n", r.number, r.name, r.result, r.gameSeconds);
+        out << fmt::format("level {} {:<12} {:<8} {:6.2f} s game {:7.3f} s wall  spin {:4.2f}  hits {}\n", r.number,
+                           r.name, r.result, r.gameSeconds, r.wallSeconds, r.spinSpeed, r.hits);
 }
 
 void PrintSummary(std::ostream& out, const AutoplayResult& result, int asked, bool json) {
@@ -135,12 +140,25 @@ AutoplayResult Autoplay(Runtime& runtime, const AutoplayOptions& options, std::o
         LevelReport report;
         report.number = loop->GetLevelStorage()->GetLevelIndex(session->GetLevelAsset()) + 1;
         report.name = session->GetLevelController() ? session->GetLevelController()->Owner().Name() : "?";
+        const auto wallStart = std::chrono::steady_clock::now();
+        // A runner level gets the runner's player; any other level the tapping one. A
+        // replay brings its own input, so the runner's player only watches then.
+        std::optional<RunnerBot> runner = RunnerBot::For(world, session->GetLevelController(), options.steer);
         int frame = 0;
         const bool ended = bot.FramesUntil([&] {
             if (loop->CurrentState() == State::GameEnded) return true;
-            if (++frame % kTapEveryFrames == 0) bot.Tap(bot.ScreenCenter());
+            if (runner) {
+                runner->Step(options.pushInput);
+            } else if (++frame % kTapEveryFrames == 0) {
+                bot.Tap(bot.ScreenCenter());
+            }
             return false;
         });
+        report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        if (runner) {
+            report.spinSpeed = runner->SpinSpeed();
+            report.hits = runner->Hits();
+        }
         if (!ended) {
             result.stoppedEarly = Stalled(bot, fmt::format("level {} ({}) did not end", report.number, report.name), budget);
             break;

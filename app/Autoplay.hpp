@@ -1,7 +1,8 @@
 #pragma once
 /// The headless bot: it plays the loaded game as a player does, only through the input
-/// path — taps on the screen and presses of the game-over panel's buttons — and reports
-/// one line a level and a summary. It borrows the runtime for the call only.
+/// path — the runner's drags, taps and steering (RunnerBot), taps on the screen for other
+/// levels, and presses of the game-over panel's buttons — and reports one line a level
+/// and a summary. It borrows the runtime for the call only.
 
 #include <cstdint>
 #include <iosfwd>
@@ -17,6 +18,9 @@ struct LevelReport {
     std::string name;
     std::string result;  ///< the panel's title: "VICTORY" or "DEFEAT"
     double gameSeconds = 0;
+    double wallSeconds = 0;
+    float spinSpeed = 0;  ///< the character's spinning speed at the end (runner levels)
+    int hits = 0;         ///< hits the character took (runner levels)
 };
 
 struct AutoplayOptions {
@@ -27,6 +31,7 @@ struct AutoplayOptions {
     int count = 0;       ///< levels to play; 0: as many as the level list holds
     bool json = false;   ///< one JSON object a line
     bool pushInput = true;  ///< false while a recording is replayed
+    bool steer = true;      ///< false: a player who only arms the character and taps to start
     int frameBudgetPerLevel = kDefaultFrameBudget;
 };
 

@@ -1,4 +1,4 @@
-// The shipped sample game played headless by the bot, through the input path only.
+// The shipped runner played headless by the bot, through the input path only.
 
 #include "Autoplay.hpp"
 #include "Runtime.hpp"
@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 
@@ -19,7 +20,7 @@ protected:
                                     ("whirlrun-autoplay-" + std::to_string(std::random_device{}()));
     void TearDown() override { std::filesystem::remove_all(dataDir); }
 
-    enum class Input { Bot, Idle, Record, Replay };
+    enum class Input { Bot, TapOnly, Idle, Record, Replay };
 
     AutoplayResult Play(int count, std::string& output, Input mode = Input::Bot,
                         int budget = AutoplayOptions::kDefaultFrameBudget, RuntimeOptions options = {}) {
@@ -38,74 +39,91 @@ protected:
         EXPECT_TRUE(runtime.LoadScene(options.files ? "Bare" : "Main"));
         AutoplayOptions autoplay;
         autoplay.count = count;
-        autoplay.pushInput = mode == Input::Bot || mode == Input::Record;
+        autoplay.pushInput = mode == Input::Bot || mode == Input::Record || mode == Input::TapOnly;
+        autoplay.steer = mode != Input::TapOnly;
         autoplay.frameBudgetPerLevel = budget;
         std::ostringstream out;
         auto result = Autoplay(runtime, autoplay, out);
         output = out.str();
         return result;
     }
+    // What two runs must share: everything a level line says but the wall time.
+    static std::vector<std::string> Outcomes(const AutoplayResult& result) {
+        std::vector<std::string> out;
+        for (const LevelReport& r : result.levels)
+            out.push_back(r.name + " " + r.result + " " + std::to_string(r.gameSeconds) + " " +
+                          std::to_string(r.spinSpeed) + " " + std::to_string(r.hits));
+        return out;
+    }
 };
 
 TEST_F(AutoplayTest, TheBotWinsEveryShippedLevelAndProgressSurvivesARestart) {
     std::string output;
     const auto first = Play(0, output).levels;
-    ASSERT_EQ(first.size(), 2u) << output;
-    EXPECT_EQ(first[0].name, "Warmup");
-    EXPECT_EQ(first[1].name, "Quickfire");
-    for (const LevelReport& r : first) EXPECT_EQ(r.result, "VICTORY") << r.name;
-    EXPECT_NE(output.find("2 levels played: 2 won, 0 lost"), std::string::npos) << output;
+    ASSERT_EQ(first.size(), 8u) << output;
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].name, "Level" + std::to_string(i + 1));
+        EXPECT_EQ(first[i].result, "VICTORY") << first[i].name;
+    }
+    EXPECT_NE(output.find("8 levels played: 8 won, 0 lost"), std::string::npos) << output;
 
     // The list loops back: after the last level, a new run starts at the first again.
     const auto second = Play(1, output).levels;
     ASSERT_EQ(second.size(), 1u);
-    EXPECT_EQ(second[0].name, "Warmup");
+    EXPECT_EQ(second[0].name, "Level1");
 }
 
 TEST_F(AutoplayTest, TheSameSeedPlaysTheSameRun) {
     std::string a, b;
-    Play(2, a);
+    const auto first = Outcomes(Play(2, a));
     std::filesystem::remove_all(dataDir);
-    Play(2, b);
-    EXPECT_EQ(a, b);
+    const auto second = Outcomes(Play(2, b));
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first.size(), 2u);
 }
 
-TEST_F(AutoplayTest, AnIdlePlayerLoses) {
+// A player who only taps to start (arming the character where a level asks for it) and
+// never steers runs into what the track holds and stands still in the fight: some boss
+// beats them, and they replay that level.
+TEST_F(AutoplayTest, APlayerWhoNeverSteersLosesToABoss) {
     std::string output;
-    const auto reports = Play(1, output, Input::Idle).levels;
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].result, "DEFEAT");
+    const auto reports = Play(8, output, Input::TapOnly).levels;
+    ASSERT_FALSE(reports.empty()) << output;
+    const auto defeat = std::find_if(reports.begin(), reports.end(), [](const LevelReport& r) { return r.result == "DEFEAT"; });
+    ASSERT_NE(defeat, reports.end()) << output;
+    if (defeat + 1 != reports.end()) {
+        EXPECT_EQ((defeat + 1)->name, defeat->name) << "a loss replays the level";
+    }
 }
 
 TEST_F(AutoplayTest, AReplayOfARecordingReproducesTheRun) {
     std::string recorded, replayed;
-    const auto original = Play(2, recorded, Input::Record);
+    const auto original = Outcomes(Play(2, recorded, Input::Record));
     std::filesystem::remove(dataDir / "store.sqlite3");  // the replay starts from the same progress
     std::filesystem::remove(dataDir / "store.sqlite3-wal");
     std::filesystem::remove(dataDir / "store.sqlite3-shm");
-    const auto replay = Play(2, replayed, Input::Replay).levels;
-    EXPECT_EQ(recorded, replayed);
+    const auto replay = Outcomes(Play(2, replayed, Input::Replay));
+    EXPECT_EQ(original, replay);
     ASSERT_EQ(replay.size(), 2u);
-    EXPECT_EQ(replay[1].result, "VICTORY");
 }
 
 // A budget that one level fits in but a run of several does not: each level gets it anew.
 TEST_F(AutoplayTest, TheFrameBudgetIsPerLevel) {
     std::string output;
-    const AutoplayResult result = Play(6, output, Input::Bot, 400);
+    const AutoplayResult result = Play(3, output, Input::Bot, 1800);
     EXPECT_TRUE(result.Complete()) << output;
-    EXPECT_EQ(result.levels.size(), 6u) << output;
+    EXPECT_EQ(result.levels.size(), 3u) << output;
     EXPECT_EQ(output.find("stopped early"), std::string::npos) << output;
 }
 
 TEST_F(AutoplayTest, ARunCutShortSaysSoAndIsNotComplete) {
     std::string output;
-    // An idle player takes five seconds a level: 60 frames cannot finish one.
+    // An idle player never starts the run: 60 frames cannot finish a level.
     const AutoplayResult result = Play(2, output, Input::Idle, 60);
     EXPECT_FALSE(result.Complete());
     EXPECT_TRUE(result.levels.empty());
     EXPECT_NE(output.find("0 levels played"), std::string::npos) << output;
-    EXPECT_NE(output.find("stopped early after 0 of 2 levels: level 1 (Warmup) did not end within 60 frames"),
+    EXPECT_NE(output.find("stopped early after 0 of 2 levels: level 1 (Level1) did not end within 60 frames"),
               std::string::npos)
         << output;
 }

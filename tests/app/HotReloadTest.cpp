@@ -66,7 +66,7 @@ protected:
         options.dataDir = root / "data";
         runtime = std::make_unique<Runtime>(options);
         ASSERT_TRUE(runtime->Initialize());
-        ASSERT_TRUE(runtime->LoadScene("Main"));
+        ASSERT_TRUE(runtime->LoadScene("TapSample"));
         runtime->GetApplication().RunFrames(5);
     }
     void TearDown() override {
@@ -85,7 +85,7 @@ protected:
 };
 
 TEST_F(HotReloadTest, AChangedDataFileReloadsTheSceneAndKeepsTheStore) {
-    HotReload reload(*runtime, "Main", report);
+    HotReload reload(*runtime, "TapSample", report);
     EXPECT_EQ(reload.Poll(), HotReload::Outcome::Unchanged);
     runtime->Store().SetInt("probe", 5);
     const auto* before = Loop();
@@ -106,7 +106,7 @@ TEST_F(HotReloadTest, AChangedDataFileReloadsTheSceneAndKeepsTheStore) {
 }
 
 TEST_F(HotReloadTest, AFileThatDoesNotLoadIsReportedAndTheGameRunsOn) {
-    HotReload reload(*runtime, "Main", report);
+    HotReload reload(*runtime, "TapSample", report);
     auto* before = Loop();
     SetWarmupTaps("\"many\"");
     EXPECT_EQ(reload.Poll(), HotReload::Outcome::Refused);
@@ -121,7 +121,7 @@ TEST_F(HotReloadTest, AFileThatDoesNotLoadIsReportedAndTheGameRunsOn) {
 }
 
 TEST_F(HotReloadTest, ARemovedFileThatTheSceneNeedsIsRefused) {
-    HotReload reload(*runtime, "Main", report);
+    HotReload reload(*runtime, "TapSample", report);
     auto* before = Loop();
     std::filesystem::remove(root / "assets/levels/Quickfire.asset.json");
     EXPECT_EQ(reload.Poll(), HotReload::Outcome::Refused);

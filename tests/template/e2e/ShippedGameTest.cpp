@@ -27,9 +27,10 @@ using State = StateGameController::State;
 // One run of the executable on the shipped assets and a data folder of the test's own.
 class ShippedRun {
 public:
-    explicit ShippedRun(const std::filesystem::path& dataDir) : runtime_(Options(dataDir)) {
+    explicit ShippedRun(const std::filesystem::path& dataDir, const std::string& scene = "Main")
+        : runtime_(Options(dataDir)) {
         EXPECT_TRUE(runtime_.Initialize());
-        loaded_ = runtime_.LoadScene("Main");
+        loaded_ = runtime_.LoadScene(scene);
         EXPECT_TRUE(loaded_);
     }
 
@@ -128,7 +129,8 @@ TEST_F(ShippedGameTest, ASoundSwitchTurnedOffOnTheStartScreenStaysOffInTheNextRu
     EXPECT_EQ(third.Decibels("IMP_Volume"), engine::AudioMixer::kMinimumDecibels);
 }
 
-// The buttons that are shown sit centred under the title, whatever the result.
+// The buttons that are shown sit centred under the title, whatever the result. The
+// shipped tap sample shares the main scene's interface and ends a level with a few taps.
 TEST_F(ShippedGameTest, TheGameOverButtonsThatAreShownAreCentred) {
     struct Case {
         const char* name;
@@ -136,7 +138,7 @@ TEST_F(ShippedGameTest, TheGameOverButtonsThatAreShownAreCentred) {
     };
     for (const Case c : {Case{"after a loss", false}, Case{"after a win", true}}) {
         std::filesystem::remove_all(dataDir);
-        ShippedRun run(dataDir);
+        ShippedRun run(dataDir, "TapSample");
         ASSERT_TRUE(run.Loaded());
         ASSERT_TRUE(run.FramesUntil([&] { return run.Loop().CurrentState() == State::Playing; })) << c.name;
         const engine::Vector2 middle = engine::Input::For(run.World()).ScreenSize() * 0.5f;
