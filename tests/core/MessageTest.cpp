@@ -120,3 +120,19 @@ TEST_F(MessageTest, InvokingAnUnknownOperationIsReported) {
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// Every component answers "SetEnabled", so data can switch any of them on and off.
+TEST_F(MessageTest, EveryComponentCanBeSwitchedByName) {
+    auto& f = Create().AddComponent<Fighter>();
+    EXPECT_TRUE(f.Call("SetEnabled", false));
+    EXPECT_FALSE(f.IsEnabled());
+    EXPECT_TRUE(f.Call("SetEnabled", true));
+    EXPECT_TRUE(f.IsEnabled());
+    EXPECT_FALSE(f.Call("SetEnabled", 1)) << "an int is not a switch";
+}
+
+}  // namespace
+}  // namespace engine::testing

@@ -14,6 +14,12 @@ void AudioClip::Describe(TypeBuilder<AudioClip>& t) {
     t.Field("tempo", &AudioClip::tempo, "beats per minute of the tracks");
     t.Field("layers", &AudioClip::layers, "waveform layers mixed together");
     t.Field("tracks", &AudioClip::tracks, "note sequences, each played by one instrument");
+    // The file is opened when the clip first plays; a bad one must fail the load and
+    // validate, not a later play.
+    t.Check([](const AudioClip& clip, CheckReport& report) {
+        if (clip.file.empty()) return;
+        if (const std::string why = report.AssetFileProblem(clip.file); !why.empty()) report.Problem("file", why);
+    });
 }
 
 void AudioClip::OnEnabled() {

@@ -8,6 +8,8 @@ namespace engine {
 
 void Component::Describe(TypeBuilder<Component>& t) {
     t.Field("enabled", &Component::enabled_, "per-frame hooks run only while enabled");
+    // Data-wired calls switch components on and off through this.
+    t.Operation("SetEnabled", &Component::SetEnabled);
 }
 
 Transform& Component::GetTransform() const { return owner_->GetTransform(); }
