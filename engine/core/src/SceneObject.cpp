@@ -6,13 +6,14 @@
 namespace engine {
 
 SceneObject::SceneObject(World& world, std::string name)
-    : world_(&world), name_(std::move(name)), transform_(*this) {}
+    : world_(&world), transform_(*this), name_(std::move(name)) {}
 
 // Children and components go first, deepest first, so that nothing outlives the
 // object it hangs from while references to it are being invalidated.
 SceneObject::~SceneObject() {
     while (!children_.empty()) children_.pop_back();
     while (!components_.empty()) components_.pop_back();
+    if (transform_.listedMask_) world_->ForgetMoved(transform_);
 }
 
 void SceneObject::SetLayer(int layer) {
@@ -20,7 +21,9 @@ void SceneObject::SetLayer(int layer) {
         Log::Errorf("core", "object '{}': layer {} is outside 0-31", name_, layer);
         layer = layer < 0 ? 0 : 31;
     }
+    if (layer_ == layer) return;
     layer_ = layer;
+    if (transform_.watchMask_ & ~transform_.listedMask_) transform_.NoteMoved();
 }
 
 Scene& SceneObject::GetScene() const {

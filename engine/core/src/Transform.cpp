@@ -27,7 +27,25 @@ Transform* TransformOfObject(Object* o) {
 void Transform::Invalidate() {
     dirty_ = true;
     ++worldVersion_;
+    if (watchMask_ & ~listedMask_) NoteMoved();
     for (const auto& child : owner_->children_) child->transform_.Invalidate();
+}
+
+void Transform::NoteMoved() {
+    const uint8_t unlisted = watchMask_ & ~listedMask_;
+    for (int channel = 0; channel < World::kMoveChannels; ++channel)
+        if (unlisted & (1u << channel)) owner_->world_->movedLists_[channel].push_back(this);
+    listedMask_ |= unlisted;
+}
+
+void Transform::Watch(int channel) {
+    if (channel < 0 || channel >= World::kMoveChannels) return;
+    watchMask_ |= static_cast<uint8_t>(1u << channel);
+}
+
+void Transform::Unwatch(int channel) {
+    if (channel < 0 || channel >= World::kMoveChannels) return;
+    watchMask_ &= static_cast<uint8_t>(~(1u << channel));
 }
 
 void Transform::UpdateCache() const {
@@ -47,18 +65,8 @@ void Transform::UpdateCache() const {
     dirty_ = false;
 }
 
-void Transform::SetLocalPosition(const Vector3& p) {
-    localPosition_ = p;
-    Invalidate();
-}
-
 void Transform::SetLocalRotation(const Quaternion& q) {
     localRotation_ = q.Normalized();
-    Invalidate();
-}
-
-void Transform::SetLocalScale(const Vector3& s) {
-    localScale_ = s;
     Invalidate();
 }
 

@@ -584,3 +584,39 @@ void World::RunRoutines(bool endOfFrame) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+int World::OpenMoveChannel() {
+    for (int c = 0; c < kMoveChannels; ++c) {
+        if (!(openChannels_ & (1u << c))) {
+            openChannels_ |= static_cast<uint8_t>(1u << c);
+            return c;
+        }
+    }
+    return -1;
+}
+
+void World::CloseMoveChannel(int channel) {
+    if (channel < 0 || channel >= kMoveChannels) return;
+    ClearMovedTransforms(channel);
+    openChannels_ &= static_cast<uint8_t>(~(1u << channel));
+}
+
+void World::ClearMovedTransforms(int channel) {
+    auto& list = movedLists_[static_cast<size_t>(channel)];
+    const auto bit = static_cast<uint8_t>(1u << channel);
+    for (Transform* t : list)
+        if (t) t->listedMask_ &= static_cast<uint8_t>(~bit);
+    list.clear();
+}
+
+void World::ForgetMoved(Transform& t) {
+    for (int c = 0; c < kMoveChannels; ++c)
+        if (t.listedMask_ & (1u << c))
+            for (Transform*& entry : movedLists_[static_cast<size_t>(c)])
+                if (entry == &t) entry = nullptr;
+    t.listedMask_ = 0;
+}
+
+}  // namespace engine

@@ -118,7 +118,12 @@ private:
     template <typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
+    // What a move reads and writes comes first: the world (for the frame's time), the
+    // children (a move reaches them) and the transform, whose local pose, dirty flag
+    // and version then share one cache line.
     World* world_;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    Transform transform_;
     Scene* scene_ = nullptr;  // set for roots; children find it through their root
     std::string name_;
     std::string tag_ = "Untagged";
@@ -126,9 +131,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyPending_ = false;
-    Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
-    std::vector<std::unique_ptr<SceneObject>> children_;
 };
 
 // ---------------------------------------------------------------------------------------

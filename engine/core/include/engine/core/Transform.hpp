@@ -24,9 +24,17 @@ public:
     const Quaternion& LocalRotation() const { return localRotation_; }
     const Vector3& LocalScale() const { return localScale_; }
     Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalPosition(const Vector3& p);
+    // Inline so the caller's vector is stored straight into the field: built on the
+    // stack and read back by an out-of-line callee, it costs a failed store forwarding.
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        Invalidate();
+    }
     void SetLocalRotation(const Quaternion& q);
-    void SetLocalScale(const Vector3& s);
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        Invalidate();
+    }
     void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
     void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q);
 
@@ -87,6 +95,13 @@ public:
     /// mirror poses (physics, rendering) compare it with the value they last saw.
     uint64_t WorldVersion() const { return worldVersion_; }
 
+    /// Pose mirrors learn which transforms moved without scanning them all: while a
+    /// transform is watched on a channel (see World::OpenMoveChannel), every change of its
+    /// world pose, also through an ancestor, and of its object's layer lists it once in
+    /// World::MovedTransforms(channel) until that channel is cleared.
+    void Watch(int channel);
+    void Unwatch(int channel);
+
 private:
     friend class SceneObject;
     friend class World;
@@ -95,6 +110,7 @@ private:
     Transform& operator=(const Transform&) = delete;
 
     void Invalidate();
+    void NoteMoved();
     void UpdateCache() const;
 
     SceneObject* owner_;
@@ -102,13 +118,15 @@ private:
     Vector3 localPosition_ = Vector3::Zero();
     Quaternion localRotation_ = Quaternion::Identity();
     Vector3 localScale_ = Vector3::One();
-
+    // Next to the local pose: a move writes one cache line.
     mutable bool dirty_ = true;
+    uint8_t watchMask_ = 0;   // channels watching this transform
+    uint8_t listedMask_ = 0;  // channels it is listed on now
+    uint64_t worldVersion_ = 1;
     mutable Matrix4x4 localToWorld_ = Matrix4x4::Identity();
     mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::One();
-    uint64_t worldVersion_ = 1;
 };
 
 }  // namespace engine

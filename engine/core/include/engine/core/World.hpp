@@ -26,6 +26,7 @@
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/Time.hpp"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -178,6 +179,19 @@ public:
     void CancelInvoke(const Component& target, std::string_view operation);
     bool IsInvoking(const Component& target, std::string_view operation) const;
 
+    /// Lists of moved transforms for pose mirrors (see Transform::Watch). A channel is
+    /// one mirror's; there are kMoveChannels.
+    static constexpr int kMoveChannels = 8;
+    /// A free channel, or -1 when all are taken.
+    int OpenMoveChannel();
+    void CloseMoveChannel(int channel);
+    /// Watched transforms that moved since the channel was last cleared, in the order
+    /// they first moved. Entries of destroyed objects are null.
+    const std::vector<Transform*>& MovedTransforms(int channel) const {
+        return movedLists_[static_cast<size_t>(channel)];
+    }
+    void ClearMovedTransforms(int channel);
+
     // Internal to the routine machinery.
     void OnRoutineWait(RoutineTask& task, std::coroutine_handle<> leaf, RoutineWait wait);
 
@@ -262,6 +276,10 @@ private:
     DispatchEntry* FindEntry(DispatchList& list, const Component& c);
     std::unique_ptr<SceneObject> Detach(SceneObject& object);
     void FreeTask(RoutineTask& task);
+
+    void ForgetMoved(Transform& t);
+    std::array<std::vector<Transform*>, kMoveChannels> movedLists_;
+    uint8_t openChannels_ = 0;
 
     Time time_;
     double physicsTime_ = 0;
