@@ -141,9 +141,14 @@ TEST_F(HazardContacts, AProjectileThatAlsoHasHealthIsStoppedAndThenHit) {
     auto& ball = MakeToucher(Toucher::Projectile);
     auto& ballHealth = ball.AddComponent<Health>();
     ballHealth.maxHealth = 150;
+    // The ball goes with the contact; the hit's effect, a free object, tells of the blow.
+    Put("templates/Spark.template.json", R"({"kind": "template", "root": {"name": "Spark"}})");
+    ballHealth.hitVFX = &Template("templates/Spark");
+    engine::Ref<engine::SceneObject> alive = &ball;
     StepFrames(1);
     Touch(ball, object);
-    EXPECT_FLOAT_EQ(ballHealth.currentHealth, 50);
+    EXPECT_FALSE(alive);
+    EXPECT_NE(GetWorld().MainScene().Find("Spark"), nullptr);
 }
 
 TEST_F(TrackFixture, ATrackWeaponWaitsForAFreeArmAndIsTakenOnce) {

@@ -93,12 +93,13 @@ TEST_F(OpponentTest, AKilledRobotChargesTheCharacterEvenBeforeItSpins) {
     StepFrames(1);
     armHolders[0]->SetSize(1.5f);
     engine::Ref<RobotObstacle> alive = &robot;
+    engine::Ref<engine::Collider> collider = robot.Owner().GetComponent<engine::Collider>();
     robot.Owner().GetComponent<Health>()->Hit(1000, 150, {});
     EXPECT_FLOAT_EQ(character->spinningSpeed, 1.5f);
     EXPECT_FLOAT_EQ(armHolders[0]->currentSize, 1.25f);
     StepFrames(1);
     EXPECT_FALSE(alive);
-    EXPECT_EQ(robot.Owner().GetComponent<engine::Collider>(), nullptr);
+    EXPECT_FALSE(collider);
 }
 
 TEST_F(OpponentTest, ARobotOutlivingTheCharacterChargesNobodyAndIgnoresWinAfterDeath) {
