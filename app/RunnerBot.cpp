@@ -59,23 +59,16 @@ Vector2 ScreenOfWorld(engine::World& world, Vector3 at) {
 }
 
 // How much the bot wants to be at lateral position x, given what lies ahead.
-float LaneScore(engine::World& world, Vector3 hero, float x) {
+float LaneScore(const RunnerBot::TrackView& track, Vector3 hero, float x) {
     float score = -0.15f * std::abs(x);  // a slight pull to the middle
-    const auto weigh = [&](const engine::Component& c, float value, float halfWidth) {
-        const Vector3 p = c.GetTransform().Position();
+    for (const auto& thing : track.things) {
+        if (!thing.component || !thing.worthIt()) continue;
+        const Vector3 p = thing.component->GetTransform().Position();
         const float ahead = p.z - hero.z;
-        if (ahead < -0.5f || ahead > kLookAhead) return;
+        if (ahead < -0.5f || ahead > kLookAhead) continue;
         const float nearness = 1.0f - std::max(ahead, 0.0f) / kLookAhead;
-        const float across = std::abs(p.x - x);
-        if (across < halfWidth + 0.6f) score += value * (0.5f + nearness);
-    };
-    for (auto* battery : world.FindObjectsOfType<Battery>()) weigh(*battery, 3, 0.5f);
-    for (auto* pickup : world.FindObjectsOfType<CollectableWeapon>())
-        if (!pickup->collected) weigh(*pickup, 2, 0.8f);
-    for (auto* hazard : world.FindObjectsOfType<DeadlyObstacle>()) weigh(*hazard, -12, 1.6f);
-    for (auto* wall : world.FindObjectsOfType<BrickWall>())
-        if (!wall->isBroken) weigh(*wall, -6, 2.2f);
-    for (auto* robot : world.FindObjectsOfType<RobotObstacle>()) weigh(*robot, -5, 1.8f);
+        if (std::abs(p.x - x) < thing.halfWidth + 0.6f) score += thing.value * (0.5f + nearness);
+    }
     return score;
 }
 
@@ -181,9 +174,26 @@ void RunnerBot::TapToStart() {
     }
 }
 
+RunnerBot::TrackView RunnerBot::LookAtTrack() const {
+    TrackView view;
+    for (auto* battery : world_->FindObjectsOfType<Battery>()) view.things.push_back({battery, 3, 0.5f, [] { return true; }});
+    for (auto* pickup : world_->FindObjectsOfType<CollectableWeapon>()) {
+        engine::Ref<CollectableWeapon> ref = pickup;
+        view.things.push_back({pickup, 2, 0.8f, [ref] { return ref && !ref->collected; }});
+    }
+    for (auto* hazard : world_->FindObjectsOfType<DeadlyObstacle>()) view.things.push_back({hazard, -12, 1.6f, [] { return true; }});
+    for (auto* wall : world_->FindObjectsOfType<BrickWall>()) {
+        engine::Ref<BrickWall> ref = wall;
+        view.things.push_back({wall, -6, 2.2f, [ref] { return ref && !ref->isBroken; }});
+    }
+    for (auto* robot : world_->FindObjectsOfType<RobotObstacle>()) view.things.push_back({robot, -5, 1.8f, [] { return true; }});
+    return view;
+}
+
 void RunnerBot::Run() {
     auto* movement = hero_->characterMovement.Get();
     if (!movement) return;
+    if (!track_) track_ = LookAtTrack();
     if (movement->isMovingToFightPos || movement->isFighting) {
         Release();
         phase_ = Phase::Fighting;
@@ -192,7 +202,7 @@ void RunnerBot::Run() {
     const Vector3 hero = hero_->GetTransform().Position();
     float best = hero.x, bestScore = -1e9f;
     for (float x = -movement->bound; x <= movement->bound + 1e-3f; x += 0.4f) {
-        const float score = LaneScore(*world_, hero, x);
+        const float score = LaneScore(*track_, hero, x);
         if (score > bestScore + 0.01f) {
             bestScore = score;
             best = x;

@@ -7,10 +7,13 @@
 /// the fight closes in, backs off and flicks upward to jump the boss. The bot holds
 /// references into the level for the level's life; make a new one for every level.
 
+#include "engine/core/Component.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/math/Vector2.hpp"
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace engine {
 class Input;
@@ -39,6 +42,18 @@ public:
     int Hits() const { return hits_; }
     float SpinSpeed() const { return spinSpeed_; }
 
+    /// What lies on the track, seen once when the run begins (the track's objects do not
+    /// move far; the ones that go are skipped through their references).
+    struct TrackView {
+        struct Thing {
+            engine::Ref<engine::Component> component;
+            float value;      ///< how much the bot wants it: positive pickups, negative dangers
+            float halfWidth;  ///< metres either side of it the bot keeps clear or aims at
+            std::function<bool()> worthIt;
+        };
+        std::vector<Thing> things;
+    };
+
 private:
     enum class Phase { Arming, WaitingToStart, Running, Fighting };
 
@@ -49,6 +64,7 @@ private:
     void Run();
     void Fight();
     void Observe();
+    TrackView LookAtTrack() const;
 
     // Finger helpers: one finger, pressed, moved and lifted like a touch.
     void Press(engine::Vector2 at);
@@ -78,6 +94,7 @@ private:
     float lastHeroHealth_ = -1;
     int hits_ = 0;
     float spinSpeed_ = 1;
+    std::optional<TrackView> track_;
 };
 
 }  // namespace app
