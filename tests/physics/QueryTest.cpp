@@ -294,6 +294,17 @@ TEST_F(QueryTest, AMovedColliderRebuiltAndMovedAgainIsHitOnce) {
     EXPECT_EQ(physics.OverlapSphere({8, 0, 0}, 0.1f).size(), 1u);
 }
 
+TEST_F(QueryTest, AColliderMovedAndDestroyedBeforeAQueryIsNotThere) {
+    SceneObject& wall = Wall("Wall", {2, 0, 0});
+    SceneObject& other = Wall("Other", {9, 0, 0});
+    StepPhysics();
+    wall.GetTransform().SetPosition({6, 0, 0});
+    other.GetTransform().SetPosition({12, 0, 0});
+    GetWorld().DestroyImmediate(wall);
+    EXPECT_THAT(Names(physics.CastRayAll(AlongX())), ElementsAre("Other"));
+    EXPECT_NEAR(physics.CastRay(AlongX())->distance, 21.5f, 1e-5f);
+}
+
 TEST_F(QueryTest, PartsOfABodyAreHitWithTheirOwnLayer) {
     SceneObject& body = At("Body", {});
     Body(body, false);

@@ -173,6 +173,11 @@ void PhysicsScene::RefreshLayerMasks(ColliderRecord& c) const {
 // Registration
 
 ColliderRecord& PhysicsScene::Add(Collider& collider) {
+    if (!world_) {
+        world_ = &collider.GetWorld();
+        moveChannel_ = world_->OpenMoveChannel();  // -1 when all are taken: queries scan
+    }
+    if (moveChannel_ >= 0) collider.GetTransform().Watch(moveChannel_);
     ColliderRecord& c = colliders_.Add();
     c.collider = &collider;
     c.owner = &collider.Owner();
@@ -310,8 +315,21 @@ void PhysicsScene::SyncTransforms() {
 // is and queries test these records where they are now. A body moved by code moves its
 // parts' transforms too, so the parts are what is looked at. Changes that need a
 // rebuild (scale, body, layer) are rebuilt as usual.
+// The world lists the transforms of colliders that moved (each collider's object is
+// watched), so a query looks at those instead of at every collider.
 void PhysicsScene::NoteMovesForQuery() {
-    colliders_.ForEach([this](ColliderRecord& c) { NoteMove(c); });
+    if (moveChannel_ < 0) {
+        colliders_.ForEach([this](ColliderRecord& c) { NoteMove(c); });
+    } else {
+        for (Transform* t : world_->MovedTransforms(moveChannel_)) {
+            if (!t) continue;  // its object was destroyed
+            for (const auto& component : t->Owner().Components())
+                if (component->Type().IsA(Collider::StaticType()))
+                    if (ColliderRecord* c = ComponentLink::Record(static_cast<Collider&>(*component)))
+                        NoteMove(*c);
+        }
+        world_->ClearMovedTransforms(moveChannel_);
+    }
     Prepare();
 }
 
@@ -461,6 +479,8 @@ void PhysicsScene::Step(float seconds) {
     WriteBack();
     // Triggers riding on bodies follow them now, so queries until the next step agree.
     SyncTransforms();
+    // Everything moved so far is pushed; what hooks move from here on is listed afresh.
+    if (moveChannel_ >= 0) world_->ClearMovedTransforms(moveChannel_);
     contacts_.Gather(*dispatcher_);
     contacts_.Deliver(*this);
 }

@@ -166,6 +166,9 @@ private:
         Bounds bounds;  // where it is now
     };
     std::vector<StaleEntry> stale_;
+    // The world and its list of moved transforms that queries read.
+    World* world_ = nullptr;
+    int moveChannel_ = -1;
 };
 
 template <typename Near, typename F>
