@@ -168,7 +168,7 @@ std::vector<Broken> BrokenCases() {
          Tpl(switchTo +
              R"({"target": {"object": "Door", "component": "Door"}, "operation": "Opn"}]})"),
          kT + ":3 - Hall/Lever: Switch.onFlip[0].operation: Door has no operation 'Opn' (its "
-              "operations: Open, SetLocks, Label, Watch)"},
+              "operations: Open, SetLocks, Label, Watch, SetEnabled)"},
         {"CallWithWrongArgument", kT,
          Tpl(switchTo + R"({"target": {"object": "Door", "component": "Door"}, )"
                         R"("operation": "SetLocks", "argument": "String", "stringValue": "x"}]})"),
@@ -195,7 +195,7 @@ std::vector<Broken> BrokenCases() {
   {"instance": "templates/Lever", "overrides": {"": {"Switch": {"onFlip": [
     {"target": {"object": "Door", "component": "Door"}, "operation": "Opn"}]}}}}]}})",
          kT + ":4 - Hall/Lever: Switch.onFlip[0].operation: Door has no operation 'Opn' (its "
-              "operations: Open, SetLocks, Label, Watch)"},
+              "operations: Open, SetLocks, Label, Watch, SetEnabled)"},
         {"CallPassesAnObjectOfTheWrongType", kT,
          Tpl(switchTo + R"({"target": {"object": "Door", "component": "Door"}, )"
                         R"("operation": "Watch", "argument": "Object", )"
