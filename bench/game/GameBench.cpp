@@ -1,0 +1,158 @@
+// What one frame of the runner costs in game logic and physics, headless: a running
+// frame on a long track, and a frame of a fight between ten fighters. The scenes are
+// built from the shipped templates, as levels are.
+
+#include "engine/animation/Animation.hpp"
+#include "engine/audio/Audio.hpp"
+#include "engine/core/Core.hpp"
+#include "engine/data/Data.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/RenderModule.hpp"
+#include "engine/ui/Ui.hpp"
+#include "game/GameTypes.hpp"
+#include "game/player/CharacterMovement.hpp"
+#include "game/player/CharacterState.hpp"
+#include "game/player/FightingCam.hpp"
+#include "game/player/Health.hpp"
+#include "game/track/RobotObstacle.hpp"
+#include "game/weapons/LethalWeapon.hpp"
+#include "template/TemplateTypes.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using namespace engine;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The shipped assets, beside this source tree.
+std::filesystem::path AssetsRoot() {
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
+}
+
+// A headless world with the modules a level runs with (physics, animation, input,
+// interface, audio through the null back end) and every type registered.
+struct GameWorld {
+    GameWorld() {
+        RegisterCoreTypes(types);
+        RegisterDataTypes(types);
+        RegisterPhysicsTypes(types);
+        RegisterAnimationTypes(types);
+        RegisterRenderTypes(types);
+        RegisterUiTypes(types);
+        RegisterAudioTypes(types);
+        RegisterInputTypes(types);
+        Mirefold::RegisterTemplateTypes(types);
+        RegisterGameTypes(types);
+        ProjectSettings project;
+        if (!LoadProjectSettings(AssetsRoot() / AssetDatabase::kSettingsFile, project))
+            throw std::runtime_error("the shipped project settings do not load");
+        assets = std::make_unique<AssetDatabase>(AssetsRoot(), types, project);
+        // The layers and collision matrix the game is tuned for.
+        PhysicsSettings physics;
+        physics.gravity = project.gravity;
+        for (int i = 0; i < ProjectSettings::kLayerCount; ++i) {
+            if (!project.layerNames[static_cast<size_t>(i)].empty())
+                physics.layerNames[static_cast<size_t>(i)] = project.layerNames[static_cast<size_t>(i)];
+            physics.collisionMatrix[static_cast<size_t>(i)] = project.collisionMasks[static_cast<size_t>(i)];
+        }
+        world.AddModule<PhysicsWorld>(physics);
+        world.AddModule<AnimationSystem>();
+        world.AddModule<Input>(world);
+        world.AddModule<UiSystem>(world);
+        AudioSystemOptions audio;
+        audio.forceNullBackend = true;
+        world.AddModule<AudioSystem>(world, audio);
+    }
+    SceneObject& Spawn(const std::string& path, Vector3 at, float yaw = 0) {
+        std::vector<std::string> problems;
+        const ObjectTemplate* t = assets->LoadTemplate(path, &problems);
+        if (!t) throw std::runtime_error(path + " does not load");
+        return Instantiate(world, *t, at, Quaternion::Euler(0, yaw, 0));
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world.Frame(kFrame);
+    }
+
+    TypeRegistry types;
+    std::unique_ptr<AssetDatabase> assets;
+    World world;
+};
+
+// 200 track objects on a 300 m track (batteries, walls of 12 bricks, saws, swinging
+// blades, spikes, 6 robots), the character running down it with spinning arms.
+void TrackFrame(benchmark::State& state) {
+    GameWorld game;
+    auto& floor = game.world.CreateObject("Track");
+    floor.SetLayer(9);
+    floor.GetTransform().SetPosition({0, -0.5f, 150});
+    floor.AddComponent<BoxCollider>().SetSize({8, 1, 310});
+    const char* kinds[] = {"templates/track/Battery", "templates/track/BrickWall", "templates/track/Saw",
+                           "templates/track/SwingBlade", "templates/track/Spikes"};
+    int robots = 0;
+    for (int i = 0; i < 200; ++i) {
+        const float z = 10.0f + 1.45f * static_cast<float>(i);
+        const float x = (i % 3 - 1) * 2.2f;
+        if (i % 33 == 16 && robots < 6) {
+            game.Spawn("templates/fighters/Robot", {x, 0, z}, 180);
+            ++robots;
+        } else {
+            game.Spawn(kinds[i % 5], {x, 0, z});
+        }
+    }
+    auto& hero = game.Spawn("templates/fighters/Hero", {0, 0, 0});
+    auto* character = hero.GetComponent<CharacterState>();
+    game.Frames(2);
+    character->StartMoving();
+    game.Frames(10);
+    for (auto _ : state) game.world.Frame(kFrame);
+    state.counters["objects"] = 200;
+}
+BENCHMARK(TrackFrame)->Name("Game/TrackFrame/200")->Unit(benchmark::kMillisecond);
+
+// Ten fighters in two lines of five facing each other, arms spinning with blades (some
+// with guns), health bars shown, two cameras following them, sparks flying.
+void FightFrame(benchmark::State& state) {
+    GameWorld game;
+    auto& floor = game.world.CreateObject("Arena");
+    floor.SetLayer(9);
+    floor.GetTransform().SetPosition({0, -0.5f, 0});
+    floor.AddComponent<BoxCollider>().SetSize({40, 1, 40});
+    for (int i = 0; i < 10; ++i) {
+        const bool near = i < 5;
+        const float x = static_cast<float>(i % 5) * 3.0f - 6.0f;
+        auto& fighter = game.Spawn("templates/fighters/Robot", {x, 0, near ? -1.2f : 1.2f}, near ? 0 : 180);
+        if (auto* health = fighter.GetComponent<Health>()) {
+            health->maxHealth = 1e9f;  // nobody dies: the fight goes on for the whole measurement
+            health->SetHealthBarActive(true);
+        }
+    }
+    for (const char* name : {"RunningView", "FightingView"}) {
+        auto& view = game.world.CreateObject(name);
+        view.GetTransform().SetPosition({0, 5, -8});
+        view.AddComponent<Camera>();
+    }
+    auto& framing = game.world.FindObject("FightingView")->AddComponent<FightingCam>();
+    game.Frames(2);
+    auto robotsNow = game.world.FindObjectsOfType<RobotObstacle>();
+    framing.character = &robotsNow.front()->GetTransform();
+    framing.boss = &robotsNow.back()->GetTransform();
+    for (auto* robot : robotsNow) robot->Spin();
+    // Robots' blades are harmless by design; these fighters' blades cut, so every pass
+    // of a blade through an opponent is a hit with its effect and sound.
+    for (auto* blade : game.world.FindObjectsOfType<LethalWeapon>()) blade->damage = 5;
+    game.Frames(30);
+    for (auto _ : state) game.world.Frame(kFrame);
+    state.counters["fighters"] = 10;
+}
+BENCHMARK(FightFrame)->Name("Game/FightFrame/10")->Unit(benchmark::kMillisecond);
+
+}  // namespace
