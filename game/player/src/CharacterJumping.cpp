@@ -2,12 +2,12 @@
 
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/World.hpp"
+#include "game/player/Grounding.hpp"
 #include "engine/input/Input.hpp"
 #include "game/player/CharacterMovement.hpp"
 #include "game/player/CharacterState.hpp"
 #include "game/player/HumanoidController.hpp"
 
-#include <algorithm>
 
 void CharacterJumping::Describe(engine::TypeBuilder<CharacterJumping>& t) {
     t.Field("jumpForce", &CharacterJumping::jumpForce, "upward speed at take-off, units per second");
@@ -17,13 +17,7 @@ void CharacterJumping::Describe(engine::TypeBuilder<CharacterJumping>& t) {
 }
 
 void CharacterJumping::OnStart() {
-    rgbody = Owner().GetComponent<engine::RigidBody>();
-    if (!rgbody) {
-        rgbody = &Owner().AddComponent<engine::RigidBody>();
-        // Code turns the fighter's body; physics must not tip it over when it lands on a
-        // shoulder or an edge.
-        rgbody->SetConstraints(engine::kFreezeRotation);
-    }
+    rgbody = &Grounding::UprightBody(Owner());
     characterState = Owner().GetComponent<CharacterState>();
     if (auto* movement = Owner().GetComponent<CharacterMovement>()) pointer = movement->pointer;
 }
@@ -46,22 +40,15 @@ void CharacterJumping::OnUpdate() {
     prevY = curY;
 }
 
-void CharacterJumping::OnAfterUpdate() {
-    auto position = GetTransform().Position();
-    if (position.y >= 0) return;
-    position.y = 0;
-    GetTransform().SetPosition(position);
-}
+void CharacterJumping::OnAfterUpdate() { Grounding::KeepAboveGround(GetTransform()); }
 
 engine::Routine CharacterJumping::CRWaitTillGrounded() {
     co_await engine::WaitSeconds(0.1f);
-    co_await engine::WaitUntil([this] { return GetTransform().Position().y <= 0; });
+    co_await engine::WaitUntil([this] { return Grounding::OnGround(GetTransform()); });
     isJumping = false;
     SetHumanoidJumping(false);
     if (!isStopped) co_return;
-    auto position = GetTransform().Position();
-    position.y = std::max(position.y, 0.0f);
-    GetTransform().SetPosition(position);
+    Grounding::KeepAboveGround(GetTransform());
     if (rgbody) GetWorld().Destroy(*rgbody);
     GetWorld().Destroy(*this);
 }

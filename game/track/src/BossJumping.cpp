@@ -2,10 +2,10 @@
 
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/World.hpp"
+#include "game/player/Grounding.hpp"
 #include "game/player/BossHumanoidController.hpp"
 #include "game/track/Boss.hpp"
 
-#include <algorithm>
 
 void BossJumping::Describe(engine::TypeBuilder<BossJumping>& t) {
     t.Field("jumpForce", &BossJumping::jumpForce, "upward speed at take-off, units per second");
@@ -17,13 +17,7 @@ void BossJumping::Describe(engine::TypeBuilder<BossJumping>& t) {
 float BossJumping::DrawDelay() { return GetWorld().GetRandom().Range(jumpMinDelay, jumpMaxDelay); }
 
 void BossJumping::OnStart() {
-    rgbody = Owner().GetComponent<engine::RigidBody>();
-    if (!rgbody) {
-        rgbody = &Owner().AddComponent<engine::RigidBody>();
-        // Code turns the fighter's body; physics must not tip it over when it lands on a
-        // shoulder or an edge.
-        rgbody->SetConstraints(engine::kFreezeRotation);
-    }
+    rgbody = &Grounding::UprightBody(Owner());
     boss = Owner().GetComponent<Boss>();
     delay = DrawDelay();
 }
@@ -38,23 +32,16 @@ void BossJumping::OnUpdate() {
     StartRoutine(CRWaitTillGrounded());
 }
 
-void BossJumping::OnAfterUpdate() {
-    auto position = GetTransform().Position();
-    if (position.y >= 0) return;
-    position.y = 0;
-    GetTransform().SetPosition(position);
-}
+void BossJumping::OnAfterUpdate() { Grounding::KeepAboveGround(GetTransform()); }
 
 engine::Routine BossJumping::CRWaitTillGrounded() {
     co_await engine::WaitSeconds(0.1f);
-    co_await engine::WaitUntil([this] { return GetTransform().Position().y <= 0; });
+    co_await engine::WaitUntil([this] { return Grounding::OnGround(GetTransform()); });
     isJumping = false;
     SetHumanoidJumping(false);
     delay = DrawDelay();
     if (!isStopped) co_return;
-    auto position = GetTransform().Position();
-    position.y = std::max(position.y, 0.0f);
-    GetTransform().SetPosition(position);
+    Grounding::KeepAboveGround(GetTransform());
     if (rgbody) GetWorld().Destroy(*rgbody);
     GetWorld().Destroy(*this);
 }
