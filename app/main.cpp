@@ -3,6 +3,7 @@
 #include "Autoplay.hpp"
 #include "CommandLine.hpp"
 #include "HotReload.hpp"
+#include "LevelChoice.hpp"
 #include "Runtime.hpp"
 #include "Seed.hpp"
 #include "TypesCommand.hpp"
@@ -13,10 +14,14 @@
 #include "engine/platform/RenderDemo.hpp"
 #include "engine/platform/Screenshot.hpp"
 #include "engine/storage/DataDirectory.hpp"
+#include "template/flow/StateGameController.hpp"
 
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <iostream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -101,20 +106,67 @@ int Validate(const app::Options& o) {
     return problems.empty() ? 0 : 1;
 }
 
+// One autoplay run on a fresh runtime: the level list from the stored progress, or, with
+// `level`, that level of the list as the list would load it (the stored progress is set
+// to the level before it, and a win is written as a player's would be).
+std::optional<app::AutoplayResult> PlayRun(const app::Options& o, const Launch& launch, uint64_t seed,
+                                           std::optional<int> level, std::ostream& out) {
+    app::Runtime runtime(RuntimeOptionsFor(launch, seed, engine::ApplicationBackend::Headless));
+    if (!runtime.Initialize() || !StartInput(runtime, o)) {
+        Fail("could not start the game (see the log above)");
+        return std::nullopt;
+    }
+    if (!StartScene(runtime, app::SceneName(o))) return std::nullopt;
+    app::AutoplayOptions options;
+    options.count = level ? 1 : o.count.value_or(0);
+    options.json = o.json;
+    options.pushInput = !o.replayPath;
+    if (level) runtime.Store().SetInt(Mirefold::StateGameController::kAchievedLevelKey, *level - 2);
+    return app::Autoplay(runtime, options, out);
+}
+
+// How many levels the scene's level list holds (0 when it has none).
+int LevelCount(const app::Options& o, const Launch& launch) {
+    app::Runtime runtime(RuntimeOptionsFor(launch, launch.seed, engine::ApplicationBackend::Headless));
+    std::vector<std::string> problems;
+    if (!runtime.LoadScene(app::SceneName(o), &problems)) return 0;
+    const auto* loop = runtime.GetWorld().FindObjectOfType<Mirefold::StateGameController>();
+    return loop && loop->GetLevelStorage() ? static_cast<int>(loop->GetLevelStorage()->levelAssets.size()) : 0;
+}
+
 int Autoplay(const app::Options& o, const Launch& launch) {
-    if (o.levels) return Fail("--levels is not available yet; use --count N");
+    // Several seeds make a balance table: each plays every level from the first, in a
+    // data folder of its own so the player's progress is left alone.
+    const bool balance = o.seeds > 1;
+    std::optional<std::vector<int>> levels;
+    if (o.levels || balance) {
+        std::string error;
+        levels = app::ParseLevelChoice(o.levels.value_or("all"), LevelCount(o, launch), error);
+        if (!levels) return Fail(error);
+    }
+    app::BalanceTable table;
     int failures = 0;
     for (int s = 0; s < o.seeds; ++s) {
         const uint64_t seed = launch.seed + static_cast<uint64_t>(s);
-        app::Runtime runtime(RuntimeOptionsFor(launch, seed, engine::ApplicationBackend::Headless));
-        if (!runtime.Initialize() || !StartInput(runtime, o)) return Fail("could not start the game (see the log above)");
-        if (!StartScene(runtime, app::SceneName(o))) return 1;
-        app::AutoplayOptions options;
-        options.count = o.count.value_or(0);
-        options.json = o.json;
-        options.pushInput = !o.replayPath;
-        if (!app::Autoplay(runtime, options, std::cout).Complete()) ++failures;
+        Launch run = launch;
+        if (balance) run.dataDir = launch.dataDir / "balance" / std::to_string(seed);
+        app::AutoplayResult total;
+        std::ostringstream quiet;
+        std::ostream& out = balance ? static_cast<std::ostream&>(quiet) : std::cout;
+        for (const std::optional<int> level : levels ? std::vector<std::optional<int>>(levels->begin(), levels->end())
+                                                     : std::vector<std::optional<int>>{std::nullopt}) {
+            const auto result = PlayRun(o, run, seed, level, out);
+            if (!result) return 1;
+            total.levels.insert(total.levels.end(), result->levels.begin(), result->levels.end());
+            if (!result->Complete()) {
+                total.stoppedEarly = result->stoppedEarly;
+                ++failures;
+            }
+        }
+        table.Add(total);
+        if (balance) std::filesystem::remove_all(run.dataDir);
     }
+    if (balance) table.Print(std::cout, o.seeds);
     return failures == 0 ? 0 : 1;
 }
 

@@ -1,0 +1,62 @@
+#include "LevelChoice.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <ostream>
+
+namespace app {
+
+std::optional<std::vector<int>> ParseLevelChoice(const std::string& text, int levelCount, std::string& error) {
+    std::vector<int> levels;
+    if (text == "all") {
+        for (int i = 1; i <= levelCount; ++i) levels.push_back(i);
+    } else {
+        size_t start = 0;
+        while (start <= text.size()) {
+            const size_t end = std::min(text.find(',', start), text.size());
+            const std::string_view item(text.data() + start, end - start);
+            int number = 0;
+            const auto [rest, code] = std::from_chars(item.data(), item.data() + item.size(), number);
+            if (item.empty() || code != std::errc() || rest != item.data() + item.size()) {
+                error = fmt::format("--levels expects \"all\" or level numbers such as 1,3; \"{}\" is not a number", item);
+                return std::nullopt;
+            }
+            if (number < 1 || number > levelCount) {
+                error = fmt::format("--levels: there is no level {} (the level list has {})", number, levelCount);
+                return std::nullopt;
+            }
+            levels.push_back(number);
+            start = end + 1;
+        }
+    }
+    if (levels.empty()) {
+        error = "--levels: the level list is empty";
+        return std::nullopt;
+    }
+    return levels;
+}
+
+void BalanceTable::Add(const AutoplayResult& run) {
+    for (const LevelReport& level : run.levels) {
+        auto row = std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.number == level.number; });
+        if (row == rows_.end()) {
+            rows_.push_back({level.number, level.name, 0, 0});
+            row = rows_.end() - 1;
+        }
+        ++row->plays;
+        row->wins += level.result == "VICTORY";
+    }
+}
+
+void BalanceTable::Print(std::ostream& out, int seeds) const {
+    std::vector<Row> rows = rows_;
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.number < b.number; });
+    out << fmt::format("balance over {} seeds:\n", seeds);
+    for (const Row& r : rows)
+        out << fmt::format("  level {} {:<12} won {:>3} of {:>3}  {:5.1f} %\n", r.number, r.name, r.wins, r.plays,
+                           r.plays ? 100.0 * r.wins / r.plays : 0.0);
+}
+
+}  // namespace app
