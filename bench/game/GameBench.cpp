@@ -156,3 +156,24 @@ void FightFrame(benchmark::State& state) {
 BENCHMARK(FightFrame)->Name("Game/FightFrame/10")->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// Loading a level as the game loop does: the level template instantiated (with all its
+// nested templates) and its first frame run. The template is read and compiled once, as
+// the asset database keeps it.
+void LoadLevel(benchmark::State& state) {
+    GameWorld game;
+    game.Spawn("templates/levels/Level8", {0, 0, 0});  // compile every template once
+    for (auto _ : state) {
+        auto& level = game.Spawn("templates/levels/Level8", {0, 0, 0});
+        game.world.Frame(kFrame);
+        state.PauseTiming();
+        game.world.Destroy(level);
+        game.world.Frame(kFrame);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(LoadLevel)->Name("Game/LoadLevel/8")->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -184,7 +184,7 @@ void RawBulletBoxes(benchmark::State& state) {
             const btQuaternion q = t.getRotation();
             // Compared as a transform would store them: rotations normalised.
             Append(gRawEnd, {t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z()},
-                   Quaternion(q.x(), q.y(), q.z(), q.w()).Normalized());
+                   Quaternion{q.x(), q.y(), q.z(), q.w()}.Normalized());
             gRawEnd.sleeping += body->getActivationState() == ISLAND_SLEEPING ? 1 : 0;
         }
         scene.reset();

@@ -377,7 +377,7 @@ void RawBulletRagdolls(benchmark::State& state) {
             const btTransform& t = body->getWorldTransform();
             const btQuaternion q = t.getRotation();
             Append(gRawEnd, {t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z()},
-                   Quaternion(q.x(), q.y(), q.z(), q.w()).Normalized());
+                   Quaternion{q.x(), q.y(), q.z(), q.w()}.Normalized());
             gRawEnd.sleeping += body->getActivationState() == ISLAND_SLEEPING ? 1 : 0;
         }
         scene.reset();
