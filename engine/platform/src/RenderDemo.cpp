@@ -148,11 +148,11 @@ SceneObject& BuildRenderDemoScene(World& world) {
     particles.gravityScale = 0.35f;
     particles.colorOverLifetime = Gradient({1, 0.85f, 0.2f, 1}, {1, 0.35f, 0.15f, 0});
 
-    render.AddPainter(PaintStage::Overlay, 0, [](DrawList& list, const PaintContext& context) {
+    render.AddPainter(PaintStage::Overlay, 0, [&render](DrawList& list, const PaintContext& context) {
         const float w = static_cast<float>(context.screenWidth),
                     h = static_cast<float>(context.screenHeight);
         const float size = std::round(h * 0.032f);
-        Font& font = Font::Bold();
+        Font& font = render.Builtins().BoldFont();
         const char* caption = "Whirlrun renderer";
         const float textWidth = font.MeasureWidth(caption, size);
         const Rect panel{(w - textWidth) * 0.5f - size * 0.7f, h - size * 2.6f,

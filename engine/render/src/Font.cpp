@@ -15,7 +15,6 @@ namespace engine {
 namespace {
 
 constexpr int kAtlasSize = 1024;
-constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
 
 // Latin-1 and the symbols interfaces commonly print.
 struct CodeRange {
@@ -39,26 +38,6 @@ void Font::Describe(TypeBuilder<Font>&) {}
 
 Font::Font() : face_(std::make_unique<Face>()) {}
 Font::~Font() = default;
-
-Font& Font::Default() {
-    static Font& font = []() -> Font& {
-        auto* f = new Font();  // kept for the whole run
-        f->SetIdentity("builtin/DejaVuSans", "DejaVuSans");
-        f->LoadFromFile(std::string(kFontFolder) + "DejaVuSans.ttf");
-        return *f;
-    }();
-    return font;
-}
-
-Font& Font::Bold() {
-    static Font& font = []() -> Font& {
-        auto* f = new Font();
-        f->SetIdentity("builtin/DejaVuSans-Bold", "DejaVuSans-Bold");
-        f->LoadFromFile(std::string(kFontFolder) + "DejaVuSans-Bold.ttf");
-        return *f;
-    }();
-    return font;
-}
 
 bool Font::LoadFromFile(const std::string& path, float bakePixelHeight) {
     glyphs_.clear();

@@ -1,8 +1,8 @@
 #pragma once
 /// Font: a TrueType face baked into a texture atlas (Latin-1 and a few symbols) for
 /// DrawList::AddText. Measuring works headless; the atlas is an ordinary Texture2D the
-/// renderer uploads on first use. Default() and Bold() are the engine's own faces
-/// (DejaVu Sans), loaded on first use and kept for the whole run; other fonts are owned
+/// renderer uploads on first use. The engine's own faces (DejaVu Sans, regular and bold)
+/// belong to each world's render module (RenderModule::Builtins()); other fonts are owned
 /// by whoever loads them. Sizes are in pixels (the height from descent to ascent).
 
 #include <memory>
@@ -31,9 +31,6 @@ public:
 
     Font();
     ~Font() override;
-
-    static Font& Default();
-    static Font& Bold();
 
     /// Bakes the face at `bakePixelHeight`; false, with an error naming the file, when
     /// the file is missing or not a font (the font then draws nothing).
