@@ -3,6 +3,7 @@
 #include "engine/core/TypeRegistry.hpp"
 #include "template/ui/CanvasGroupVisibility.hpp"
 #include "template/ui/ComposeCanvasElementVisibilityController.hpp"
+#include "template/ui/RecycleListView.hpp"
 #include "template/ui/RectTransformTween.hpp"
 
 namespace Mirefold {
@@ -11,6 +12,7 @@ void RegisterTemplateUiTypes(engine::TypeRegistry& registry) {
     registry.Add<CanvasGroupVisibility>();
     registry.Add<RectTransformTween>();
     registry.Add<ComposeCanvasElementVisibilityController>();
+    registry.Add<RecycleListView>();
 }
 
 }  // namespace Mirefold

@@ -1,5 +1,6 @@
 #pragma once
-/// Registers the described types of template/ui: the visibility controllers.
+/// Registers the described types of template/ui: the visibility controllers and the
+/// list and scroll widgets.
 
 namespace engine {
 class TypeRegistry;
