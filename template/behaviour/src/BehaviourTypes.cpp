@@ -1,0 +1,7 @@
+#include "template/behaviour/BehaviourTypes.hpp"
+
+#include "engine/core/TypeRegistry.hpp"
+
+namespace Mirefold {
+void RegisterBehaviourTypes(engine::TypeRegistry& registry) { (void)registry; }
+}  // namespace Mirefold
