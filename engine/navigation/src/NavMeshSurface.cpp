@@ -1,0 +1,28 @@
+#include "engine/navigation/NavMeshSurface.hpp"
+
+#include <string>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/SceneObject.hpp"
+#include "engine/navigation/NavigationWorld.hpp"
+
+namespace engine {
+
+void NavMeshSurface::Describe(TypeBuilder<NavMeshSurface>& t) {
+    t.Field("settings", &NavMeshSurface::settings);
+    t.Field("layerMask", &NavMeshSurface::layerMask, "layers whose static colliders are walked on")
+        .LayerMask();
+    t.Operation("BuildNavMesh", &NavMeshSurface::BuildNavMesh);
+}
+
+bool NavMeshSurface::BuildNavMesh() {
+    std::string error;
+    if (engine::BuildNavMesh(GetWorld(), settings, layerMask, &error)) return true;
+    Log::Errorf("navigation", "NavMeshSurface on '{}': no navigation mesh built: {}",
+                Owner().Name(), error);
+    return false;
+}
+
+void NavMeshSurface::OnStart() { BuildNavMesh(); }
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#include "engine/navigation/NavigationWorld.hpp"
+
+namespace engine {
+
+NavigationWorld& NavigationWorld::For(World& world) {
+    if (NavigationWorld* m = world.GetModule<NavigationWorld>()) return *m;
+    return world.AddModule<NavigationWorld>();
+}
+
+NavigationWorld* NavigationWorld::Find(const World& world) {
+    return world.GetModule<NavigationWorld>();
+}
+
+bool BuildNavMesh(World& world, const NavMeshBuildSettings& settings, int layerMask,
+                  std::string* error) {
+    NavMeshGeometry geometry;
+    CollectStaticColliders(world, layerMask, geometry);
+    return NavigationWorld::For(world).Mesh().Build(geometry, settings, error);
+}
+
+}  // namespace engine
