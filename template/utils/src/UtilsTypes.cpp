@@ -1,6 +1,9 @@
 #include "template/utils/UtilsTypes.hpp"
 
 #include "engine/core/TypeRegistry.hpp"
+#include "template/utils/Bezier.hpp"
+#include "template/utils/BezierLineRenderer.hpp"
+#include "template/utils/BezierLoft.hpp"
 #include "template/utils/InternalLogger.hpp"
 #include "template/utils/LazyTransform.hpp"
 
@@ -8,5 +11,8 @@ namespace Mirefold {
 void RegisterUtilsTypes(engine::TypeRegistry& registry) {
     registry.Add<InternalLoggerSetting>();
     registry.Add<LazyTransform>();
+    registry.Add<Bezier>();
+    registry.Add<BezierLineRenderer>();
+    registry.Add<BezierLoft>();
 }
 }  // namespace Mirefold

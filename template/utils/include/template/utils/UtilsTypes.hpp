@@ -1,5 +1,6 @@
 #pragma once
-/// Registers the described types of template/utils (the logger settings asset).
+/// Registers the described types of template/utils: the logger settings asset and the
+/// motion, path and placement components.
 
 namespace engine {
 class TypeRegistry;
