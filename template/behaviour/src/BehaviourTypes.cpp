@@ -1,7 +1,12 @@
 #include "template/behaviour/BehaviourTypes.hpp"
 
 #include "engine/core/TypeRegistry.hpp"
+#include "template/behaviour/ColliderEvent.hpp"
+#include "template/behaviour/TriggerEvent.hpp"
 
 namespace Mirefold {
-void RegisterBehaviourTypes(engine::TypeRegistry& registry) { (void)registry; }
+void RegisterBehaviourTypes(engine::TypeRegistry& registry) {
+    registry.Add<TriggerEvent>();
+    registry.Add<ColliderEvent>();
+}
 }  // namespace Mirefold

@@ -1,5 +1,5 @@
 #pragma once
-/// Registers the described types of template/behaviour (its components).
+/// Registers the described types of template/behaviour (the contact relays).
 
 namespace engine {
 class TypeRegistry;
