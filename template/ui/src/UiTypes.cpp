@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeRegistry.hpp"
 #include "template/ui/CanvasGroupVisibility.hpp"
+#include "template/ui/CentralSnapScrollView.hpp"
 #include "template/ui/ComposeCanvasElementVisibilityController.hpp"
 #include "template/ui/RecycleListView.hpp"
 #include "template/ui/RectTransformTween.hpp"
@@ -13,6 +14,7 @@ void RegisterTemplateUiTypes(engine::TypeRegistry& registry) {
     registry.Add<RectTransformTween>();
     registry.Add<ComposeCanvasElementVisibilityController>();
     registry.Add<RecycleListView>();
+    registry.Add<CentralSnapScrollView>();
 }
 
 }  // namespace Mirefold
