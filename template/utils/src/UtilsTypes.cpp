@@ -4,6 +4,7 @@
 #include "template/utils/Bezier.hpp"
 #include "template/utils/BezierLineRenderer.hpp"
 #include "template/utils/BezierLoft.hpp"
+#include "template/utils/BoxObjectPlacer.hpp"
 #include "template/utils/InternalLogger.hpp"
 #include "template/utils/LazyTransform.hpp"
 
@@ -14,5 +15,7 @@ void RegisterUtilsTypes(engine::TypeRegistry& registry) {
     registry.Add<Bezier>();
     registry.Add<BezierLineRenderer>();
     registry.Add<BezierLoft>();
+    registry.Add<ObjectPlacer>();
+    registry.Add<BoxObjectPlacer>();
 }
 }  // namespace Mirefold
