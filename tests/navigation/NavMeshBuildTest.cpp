@@ -1,4 +1,6 @@
 #include "engine/core/Log.hpp"
+#include "engine/render/Mesh.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "navigation/NavigationFixture.hpp"
 
 namespace engine::testing {
@@ -99,6 +101,52 @@ TEST_F(NavMeshBuildTest, ASurfaceBuildsAtStartAndReportsAFailure) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "'Navigation'"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "no walkable geometry"));
     EXPECT_TRUE(Mesh().IsBuilt());
+}
+
+TEST_F(NavMeshBuildTest, MeshRenderersGiveTheSameLevelAsColliders) {
+    auto renderer = [&](const std::string& name, Vector3 at, Vector3 scale) -> SceneObject& {
+        SceneObject& o = Create(name);
+        o.GetTransform().SetPosition(at);
+        o.GetTransform().SetLocalScale(scale);
+        o.AddComponent<MeshRenderer>().SetPrimitive(PrimitiveType::Cube);
+        return o;
+    };
+    renderer("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    renderer("Wall", {0, 1, 0}, {2 * kWallHalfLength, 2, 1});
+    // Mirrored: its triangles come out turned over unless the build allows for it.
+    renderer("Island", {30, -0.5f, 0}, {-4, 1, 4});
+    std::string error;
+    ASSERT_TRUE(BuildNavMesh(GetWorld(), {}, -1, &error, NavMeshGeometrySource::RenderMeshes))
+        << error;
+    NavMeshPath path;
+    ASSERT_TRUE(Mesh().CalculatePath({1, 0, -5}, {1, 0, 5}, path));
+    EXPECT_EQ(path.Status(), NavMeshPathStatus::Complete);
+    EXPECT_GE(path.Corners().size(), 3u);
+    EXPECT_TRUE(Mesh().SamplePosition({30, 0, 0}, {0.5f, 1, 0.5f}, nullptr));
+    EXPECT_FALSE(BuildNavMesh(GetWorld(), {}, 1 << 5, &error, NavMeshGeometrySource::RenderMeshes));
+}
+
+TEST_F(NavMeshBuildTest, TrianglesFaceTheWayTheirNormalsSay) {
+    // One quad wound so that cross(b - a, c - a) points down: its winding says "upside down".
+    const std::vector<Vector3> quad = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
+    const std::vector<uint32_t> down = {0, 1, 2, 0, 2, 3};
+    const std::vector<Vector3> up(4, Vector3(0, 1, 0));
+    struct Case {
+        const char* name;
+        std::vector<Vector3> normals;
+        Vector3 scale;
+        bool walkable;
+    } cases[] = {{"normals up", up, {1, 1, 1}, true},
+                 {"normals up, mirrored", up, {-1, 1, 1}, true},
+                 {"no normals: the winding decides", {}, {1, 1, 1}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavMeshGeometry g;
+        g.AddTriangles(quad, down, c.normals, Matrix4x4::Scale(c.scale));
+        std::string error;
+        EXPECT_EQ(Mesh().Build(g, {}, &error), c.walkable) << error;
+        Mesh().Clear();
+    }
 }
 
 }  // namespace

@@ -10,14 +10,16 @@ namespace engine {
 
 void NavMeshSurface::Describe(TypeBuilder<NavMeshSurface>& t) {
     t.Field("settings", &NavMeshSurface::settings);
-    t.Field("layerMask", &NavMeshSurface::layerMask, "layers whose static colliders are walked on")
+    t.Field("layerMask", &NavMeshSurface::layerMask, "layers whose objects are walked on")
         .LayerMask();
+    t.Field("useGeometry", &NavMeshSurface::useGeometry,
+            "static colliders or what mesh renderers draw");
     t.Operation("BuildNavMesh", &NavMeshSurface::BuildNavMesh);
 }
 
 bool NavMeshSurface::BuildNavMesh() {
     std::string error;
-    if (engine::BuildNavMesh(GetWorld(), settings, layerMask, &error)) return true;
+    if (engine::BuildNavMesh(GetWorld(), settings, layerMask, &error, useGeometry)) return true;
     Log::Errorf("navigation", "NavMeshSurface on '{}': no navigation mesh built: {}",
                 Owner().Name(), error);
     return false;

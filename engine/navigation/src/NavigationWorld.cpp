@@ -12,9 +12,12 @@ NavigationWorld* NavigationWorld::Find(const World& world) {
 }
 
 bool BuildNavMesh(World& world, const NavMeshBuildSettings& settings, int layerMask,
-                  std::string* error) {
+                  std::string* error, NavMeshGeometrySource source) {
     NavMeshGeometry geometry;
-    CollectStaticColliders(world, layerMask, geometry);
+    if (source == NavMeshGeometrySource::RenderMeshes)
+        CollectMeshRenderers(world, layerMask, geometry);
+    else
+        CollectStaticColliders(world, layerMask, geometry);
     return NavigationWorld::For(world).Mesh().Build(geometry, settings, error);
 }
 

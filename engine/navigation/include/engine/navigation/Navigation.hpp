@@ -1,7 +1,7 @@
 #pragma once
 /// engine/navigation: navigation meshes built with Recast from walkable geometry, path
-/// queries with Detour, and agents that walk them. Depends on engine/core and
-/// engine/physics (for the colliders that make the walkable geometry).
+/// queries with Detour, and agents that walk them. Depends on engine/core, and on
+/// engine/physics and engine/render for the colliders and meshes walked on.
 
 #include "engine/core/TypeRegistry.hpp"
 #include "engine/navigation/NavMesh.hpp"

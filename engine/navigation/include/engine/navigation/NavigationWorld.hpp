@@ -24,9 +24,11 @@ private:
     NavMesh mesh_;
 };
 
-/// Builds the world's navigation mesh from its static colliders on `layerMask` (see
-/// CollectStaticColliders). On failure the old mesh stays, and `error` says why.
+/// Builds the world's navigation mesh from its static colliders or its mesh renderers on
+/// `layerMask` (see CollectStaticColliders, CollectMeshRenderers). On failure the old
+/// mesh stays, and `error` says why.
 bool BuildNavMesh(World& world, const NavMeshBuildSettings& settings, int layerMask,
-                  std::string* error = nullptr);
+                  std::string* error = nullptr,
+                  NavMeshGeometrySource source = NavMeshGeometrySource::PhysicsColliders);
 
 }  // namespace engine
