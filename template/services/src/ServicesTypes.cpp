@@ -5,6 +5,7 @@
 #include "template/services/AnalyticsManager.hpp"
 #include "template/services/AnalyticsServices.hpp"
 #include "template/services/PublishingPartners.hpp"
+#include "template/services/RemoteConfigServices.hpp"
 #include "template/services/StateBasedAnalyticsEmitter.hpp"
 
 namespace Mirefold::Analytics {
@@ -28,6 +29,11 @@ void RegisterServicesTypes(engine::TypeRegistry& registry) {
     registry.Add<PublishingPartnerD>();
     registry.Add<PublishingPartnerE>();
     registry.Add<PublishingPartnerAnalyticsService>();
+    registry.Add<RemoteConfigManager>();
+    registry.Add<RemoteConfigServiceMono>();
+    registry.Add<FirebaseRemoteConfig>();
+    registry.Add<EngineRemoteConfigImplementation>();
+    registry.Add<EngineRemoteSettingImplementation>();
 }
 
 }  // namespace Mirefold::Analytics

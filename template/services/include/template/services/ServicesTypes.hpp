@@ -1,6 +1,7 @@
 #pragma once
 /// Registers the described types of template/services: the analytics manager, its
-/// services and clients, and the game-loop emitter.
+/// services and clients, the game-loop emitter, and the remote-configuration manager
+/// and services.
 
 namespace engine {
 class TypeRegistry;
