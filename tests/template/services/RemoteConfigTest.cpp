@@ -1,5 +1,8 @@
 #include "support/WorldFixture.hpp"
 #include "template/services/RemoteConfigServices.hpp"
+#include "template/services/ServicesTypes.hpp"
+
+#include "engine/data/Data.hpp"
 
 #include <gmock/gmock.h>
 
@@ -202,6 +205,27 @@ TEST_F(RemoteConfigTest, ASettingsFileInASubfolderIsRead) {
     settings.settingsFile = "config/tuning.json";  // as data sets it, after creation
     StepFrames(1);
     EXPECT_EQ(settings.GetInt("lives", 7), 5);
+}
+
+TEST_F(RemoteConfigTest, AManagerAndItsServiceLoadFromSceneData) {
+    Write(dataFolder / "tuning.json", R"({"lives": 5})");
+    engine::TypeRegistry types;
+    engine::RegisterCoreTypes(types);
+    engine::RegisterDataTypes(types);
+    Analytics::RegisterServicesTypes(types);
+    auto files = std::make_unique<engine::MemoryAssetFiles>();
+    files->Set("scenes/Config.scene.json", R"({"kind": "scene", "objects": [
+        {"name": "Config",
+         "components": [{"type": "RemoteConfigManager",
+                         "serviceRef": {"object": "Config", "component": "EngineRemoteSettingImplementation"}},
+                        {"type": "EngineRemoteSettingImplementation", "settingsFile": "tuning.json"}]}]})");
+    engine::AssetDatabase assets(std::move(files), types);
+    std::vector<std::string> problems;
+    ASSERT_NE(engine::LoadScene(GetWorld(), assets, "scenes/Config", &problems), nullptr)
+        << (problems.empty() ? "" : problems.front());
+    EXPECT_EQ(RemoteConfigManager::GetInt("lives", 7), 7);
+    StepFrames(1);
+    EXPECT_EQ(RemoteConfigManager::GetInt("lives", 7), 5);
 }
 
 TEST_F(RemoteConfigTest, ASecondManagerGoesWhileTheFirstLivesAndALaterOneTakesOver) {
