@@ -5,8 +5,10 @@
 #include "template/utils/BezierLineRenderer.hpp"
 #include "template/utils/BezierLoft.hpp"
 #include "template/utils/BoxObjectPlacer.hpp"
+#include "template/utils/CaptureTools.hpp"
 #include "template/utils/InternalLogger.hpp"
 #include "template/utils/LazyTransform.hpp"
+#include "template/utils/StartupSettings.hpp"
 
 namespace Mirefold {
 void RegisterUtilsTypes(engine::TypeRegistry& registry) {
@@ -17,5 +19,11 @@ void RegisterUtilsTypes(engine::TypeRegistry& registry) {
     registry.Add<BezierLoft>();
     registry.Add<ObjectPlacer>();
     registry.Add<BoxObjectPlacer>();
+    registry.Add<FPSRequest>();
+    registry.Add<DontDestroyOnLoad>();
+    registry.Add<CameraDepthTextureMode>();
+    registry.Add<SimpleScreenshot>();
+    registry.Add<ScreenShotHelper>();
+    registry.Add<VideoRecordingFingerController>();
 }
 }  // namespace Mirefold
