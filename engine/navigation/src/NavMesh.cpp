@@ -15,8 +15,6 @@ Vector3 FromFloats(const float* p) { return {p[0], p[1], p[2]}; }
 
 }  // namespace
 
-struct NavMesh::Detour : navigation_detail::DetourMesh {};
-
 NavMesh::NavMesh() = default;
 NavMesh::~NavMesh() = default;
 
@@ -29,8 +27,7 @@ bool NavMesh::Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings&
         if (error) *error = problem;
         return false;
     }
-    detour_ = std::make_unique<Detour>();
-    static_cast<navigation_detail::DetourMesh&>(*detour_) = std::move(*built);
+    detour_ = std::move(built);
     settings_ = settings;
     return true;
 }

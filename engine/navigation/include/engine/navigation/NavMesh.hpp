@@ -14,6 +14,10 @@
 
 namespace engine {
 
+namespace navigation_detail {
+struct DetourMesh;
+}  // namespace navigation_detail
+
 class NavMesh {
 public:
     NavMesh();
@@ -44,8 +48,7 @@ public:
     Vector3 QueryExtents() const;
 
 private:
-    struct Detour;
-    std::unique_ptr<Detour> detour_;
+    std::unique_ptr<navigation_detail::DetourMesh> detour_;
     NavMeshBuildSettings settings_;
 };
 
