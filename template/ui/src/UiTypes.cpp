@@ -4,8 +4,11 @@
 #include "template/ui/CanvasGroupVisibility.hpp"
 #include "template/ui/CentralSnapScrollView.hpp"
 #include "template/ui/ComposeCanvasElementVisibilityController.hpp"
+#include "template/ui/MainTabUnit.hpp"
 #include "template/ui/RecycleListView.hpp"
 #include "template/ui/RectTransformTween.hpp"
+#include "template/ui/TabbarController.hpp"
+#include "template/ui/Tabview.hpp"
 
 namespace Mirefold {
 
@@ -15,6 +18,9 @@ void RegisterTemplateUiTypes(engine::TypeRegistry& registry) {
     registry.Add<ComposeCanvasElementVisibilityController>();
     registry.Add<RecycleListView>();
     registry.Add<CentralSnapScrollView>();
+    registry.Add<TabbarController>();
+    registry.Add<Tabview>();
+    registry.Add<MainTabUnit>();
 }
 
 }  // namespace Mirefold

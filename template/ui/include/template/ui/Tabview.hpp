@@ -1,0 +1,40 @@
+#pragma once
+/// Tabview: tab pages side by side under one view; ChangeTab slides the shown page out
+/// and the new one in over `snappingTime` seconds, the distance being the view's own
+/// width (canvas units, read afresh each frame). Pages are the scene's, referenced only.
+
+#include "engine/core/Component.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/ui/RectTransform.hpp"
+
+#include <vector>
+
+namespace Mirefold {
+
+class Tabview : public engine::Component {
+    WHIRL_TYPE(Tabview, engine::Component)
+
+public:
+    static void Describe(engine::TypeBuilder<Tabview>& t);
+
+    std::vector<engine::Ref<engine::RectTransform>> rectTransforms;  ///< pages in tab order
+    float snappingTime = 0.2f;  ///< seconds a slide takes
+
+    int GetTabCount() const { return static_cast<int>(rectTransforms.size()); }
+    /// Slides to `tab`, clamped to the pages. Does not wait for a running slide: callers
+    /// that must not overlap slides test AnimatonIsRunning first.
+    void ChangeTab(int tab);
+    bool AnimatonIsRunning() const { return animaitonIsRunning; }
+    int CurrentTab() const { return currentTab; }
+    engine::RectTransform* SelfRect();
+
+private:
+    engine::Routine ChangeTabCR(int from, int to);
+    float Width();
+
+    engine::Ref<engine::RectTransform> selfRect;
+    int currentTab = 0;
+    bool animaitonIsRunning = false;
+};
+
+}  // namespace Mirefold
