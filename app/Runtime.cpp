@@ -13,6 +13,7 @@
 #include "template/TemplateTypes.hpp"
 #include "template/flow/PlayerPrefPersistent.hpp"
 #include "template/services/AnalyticsOutbox.hpp"
+#include "template/services/RemoteSettings.hpp"
 #include "template/utils/InternalLogger.hpp"
 #include "template/utils/ListExt.hpp"
 
@@ -68,6 +69,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), world_(
     store_ = engine::PersistentStore::Open(engine::StoreFileIn(options_.dataDir));
     Mirefold::PlayerPrefPersistent::UseStore(store_.get());
     Mirefold::Analytics::AnalyticsOutbox::SetFolder(options_.dataDir / "analytics");
+    Mirefold::FileRemoteSettings::SetDataFolder(options_.dataDir);
     Mirefold::ListExt::Seed(options_.seed);
 
     engine::ApplicationSettings app;

@@ -1,6 +1,9 @@
 #include "template/TemplateTypes.hpp"
 
 #include "template/audio/AudioTypes.hpp"
+#if WHIRLRUN_WITH_BEHAVIOUR
+#include "template/behaviour/BehaviourTypes.hpp"
+#endif
 #include "template/flow/FlowTypes.hpp"
 #include "template/services/ServicesTypes.hpp"
 #include "template/ui/UiTypes.hpp"
@@ -14,6 +17,9 @@ void RegisterTemplateTypes(engine::TypeRegistry& registry) {
     RegisterTemplateUiTypes(registry);
     RegisterTemplateAudioTypes(registry);
     Analytics::RegisterServicesTypes(registry);
+#if WHIRLRUN_WITH_BEHAVIOUR
+    RegisterBehaviourTypes(registry);
+#endif
 }
 
 }  // namespace Mirefold
