@@ -43,6 +43,7 @@ TEST_F(NavMeshAgentTest, AnAgentOffTheMeshSaysSoAndWarpPutsItOn) {
     // Nowhere near the mesh: the warp fails and the agent stays where it was.
     const Vector3 before = agent.GetTransform().Position();
     EXPECT_FALSE(agent.Warp({100, 0, 100}));
+    EXPECT_FALSE(agent.Warp({std::nanf(""), 0, 0}));
     EXPECT_EQ(agent.GetTransform().Position(), before);
 }
 

@@ -55,6 +55,7 @@ TEST_F(NavMeshPathTest, AGoalWithNoWayToItGivesNoCompletePath) {
         {"on an island nothing joins", {30, 0, 0}, NavMeshPathStatus::Partial},
         {"far off every floor", {100, 0, 100}, NavMeshPathStatus::Invalid},
         {"high above the floor", {0, 20, -5}, NavMeshPathStatus::Invalid},
+        {"not a number", {std::nanf(""), 0, 0}, NavMeshPathStatus::Invalid},
     };
     const Vector3 start{-8, 0, -8};
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 #include "engine/navigation/NavMesh.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "DetourMesh.hpp"
 
@@ -12,6 +13,11 @@ constexpr int kMaxPathPolys = 512;
 constexpr int kMaxCorners = 256;
 
 Vector3 FromFloats(const float* p) { return {p[0], p[1], p[2]}; }
+
+// Detour trusts its inputs; a NaN reaching its search would compare false everywhere.
+bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 }  // namespace
 
@@ -43,7 +49,7 @@ Vector3 NavMesh::QueryExtents() const {
 
 bool NavMesh::SamplePosition(const Vector3& position, const Vector3& halfExtents,
                              Vector3* nearest) const {
-    if (!detour_) return false;
+    if (!detour_ || !Finite(position) || !Finite(halfExtents)) return false;
     const float centre[3] = {position.x, position.y, position.z};
     const float extents[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
     dtPolyRef ref = 0;
@@ -57,7 +63,7 @@ bool NavMesh::SamplePosition(const Vector3& position, const Vector3& halfExtents
 
 bool NavMesh::CalculatePath(const Vector3& from, const Vector3& to, NavMeshPath& path) const {
     path.Clear();
-    if (!detour_) return false;
+    if (!detour_ || !Finite(from) || !Finite(to)) return false;
     const dtNavMeshQuery& query = *detour_->query;
     const dtQueryFilter* filter = &detour_->filter;
     const Vector3 box = QueryExtents();

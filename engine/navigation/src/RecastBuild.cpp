@@ -11,8 +11,9 @@ namespace {
 
 // Search nodes for one query; enough for a level of a few thousand polygons.
 constexpr int kQueryNodes = 4096;
-// A grid wider than this per side would take gigabytes; such settings are a mistake.
-constexpr int kMaxGridCells = 8192;
+// The voxel grid keeps a pointer per column: 4096 a side is already 128 MB, and wider
+// grids come from cells far too small for the level.
+constexpr int kMaxGridCells = 4096;
 
 template <typename T, void (*Free)(T*)>
 struct RecastFree {

@@ -36,13 +36,14 @@ public:
     void Clear();
 
     /// The point of the mesh nearest to `position` within `halfExtents` of it (a box:
-    /// x and z across, y up and down); false when there is none.
+    /// x and z across, y up and down); false when there is none or a coordinate is not
+    /// finite.
     bool SamplePosition(const Vector3& position, const Vector3& halfExtents,
                         Vector3* nearest) const;
     /// The shortest path from `from` to `to`, each first placed on the mesh within the
     /// mesh's query box (agentRadius across, agentHeight up and down). The path is
     /// Complete, Partial (ends at the reachable point nearest the goal) or Invalid (no
-    /// corners). Returns path.Status() != Invalid.
+    /// corners; also for ends that are not finite). Returns path.Status() != Invalid.
     bool CalculatePath(const Vector3& from, const Vector3& to, NavMeshPath& path) const;
     /// The half-extents CalculatePath uses to place its ends on the mesh.
     Vector3 QueryExtents() const;
