@@ -74,12 +74,12 @@ RemoteSettingsResponse FileRemoteSettings::Read(std::map<std::string, Value>& in
         return RemoteSettingsResponse::Malformed;
     }
     std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) {
-        engine::Log::Errorf(kLogSource, "{} ignored: it could not be read", path.string());
+    if (!in.is_open()) {
+        engine::Log::Errorf(kLogSource, "{} ignored: it could not be opened", path.string());
         return RemoteSettingsResponse::Refused;
     }
+    std::stringstream text;
+    text << in.rdbuf();
     nlohmann::json json;
     try {
         json = nlohmann::json::parse(text.str());
