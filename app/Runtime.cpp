@@ -6,6 +6,9 @@
 #include "engine/core/Resources.hpp"
 #include "engine/data/Data.hpp"
 #include "engine/input/Input.hpp"
+#if WHIRLRUN_WITH_NAVIGATION
+#include "engine/navigation/Navigation.hpp"
+#endif
 #include "engine/physics/Physics.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/render/Render.hpp"
@@ -35,6 +38,9 @@ void RegisterAllTypes(engine::TypeRegistry& registry) {
     engine::RegisterAudioTypes(registry);
     engine::RegisterInputTypes(registry);
     engine::RegisterPlatformTypes(registry);
+#if WHIRLRUN_WITH_NAVIGATION
+    engine::RegisterNavigationTypes(registry);
+#endif
     Mirefold::RegisterTemplateTypes(registry);
     RegisterSampleTypes(registry);
 #if WHIRLRUN_WITH_GAME
