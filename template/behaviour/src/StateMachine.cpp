@@ -37,9 +37,11 @@ void ManualEvent::InvokeTrigger() {
 }
 
 Transition::Transition(Event& triggerEvent, State& targetState)
-    : triggerEvent_(&triggerEvent), targetState_(&targetState) {}
+    : triggerEvent_(&triggerEvent), eventLifetime_(triggerEvent.Lifetime()), targetState_(&targetState) {}
 
+// An event destroyed first took its handler list, and with it these subscriptions.
 Transition::~Transition() {
+    if (eventLifetime_.expired()) return;
     while (subscriptions_ > 0) UnSub();
 }
 

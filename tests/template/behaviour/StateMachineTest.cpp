@@ -298,4 +298,17 @@ TEST(TransitionTest, SubscriptionsStackAndAreUndoneOnDestruction) {
     EXPECT_EQ(fired, 3);
 }
 
+TEST(TransitionTest, ARunningStateMayOutliveItsEvents) {
+    Machine::ActionBehaviour behaviour;
+    Machine::State state(behaviour);
+    Machine::Controller controller;
+    {
+        Machine::ManualEvent shortLived;
+        state.AddTransition(shortLived, state);
+        controller.Start(state);
+    }
+    state.Transitions().clear();  // unsubscribing from a destroyed event would touch freed memory
+    EXPECT_TRUE(state.Transitions().empty());
+}
+
 }  // namespace

@@ -4,10 +4,11 @@
 /// Behaviour and an ordered list of outgoing Transitions, each fired by an Event.
 /// A transition switches states synchronously, inside the call that fired its event.
 ///
-/// Ownership: a State owns its Transitions; nothing else is owned. Behaviours, events
-/// and target states are the caller's and must outlive every state and transition that
-/// refers to them (declare them before the states). A Transition still subscribed when
-/// destroyed unsubscribes itself. Single-threaded; the machine never calls the engine.
+/// Ownership: a State owns its Transitions; nothing else is owned. Behaviours and target
+/// states are the caller's and must outlive the states that refer to them. Events and
+/// transitions may end in either order: a Transition still subscribed when destroyed
+/// unsubscribes itself if its event is still there. Single-threaded; the machine never
+/// calls the engine.
 
 #include "engine/core/Event.hpp"
 
@@ -63,8 +64,14 @@ public:
     /// only the event itself raises it.
     class Event {
     public:
+        Event() = default;
+        Event(const Event&) = delete;
+        Event& operator=(const Event&) = delete;
         virtual ~Event() = default;
         engine::Event<> Triggered;
+
+        /// Expires when the event is destroyed; lets a transition outlive its event.
+        std::weak_ptr<const void> Lifetime() const { return lifetime_; }
 
         bool Enabled() const { return enabled_; }
         virtual void Enable() { enabled_ = true; }
@@ -77,6 +84,7 @@ public:
 
     private:
         bool enabled_ = false;
+        std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
     };
 
     /// Fires on every Update whose predicate holds; Enabled is not consulted, so a
@@ -130,6 +138,7 @@ public:
             void OnTriggered();
 
             Event* triggerEvent_;
+            std::weak_ptr<const void> eventLifetime_;
             State* targetState_;
             int subscriptions_ = 0;
         };
