@@ -148,12 +148,12 @@ engine::SceneObject& RecycleListView::GetHolder(Data data) {
 }
 
 void RecycleListView::CacheHolder(ViewItem& item) {
-    engine::SceneObject& prefab = recursiveListViewHandler->GetPrefab(item.data);
-    auto& pool = cache[&prefab];
-    if (engine::SceneObject* holder = item.GetObjectHolderForRecycle()) {
-        holder->SetActive(false);
-        pool.emplace_back(holder);
-    }
+    // An entry without a holder needs no pool, nor a handler to name one (entries may be
+    // cleared before Init).
+    engine::SceneObject* holder = item.GetObjectHolderForRecycle();
+    if (!holder) return;
+    holder->SetActive(false);
+    cache[&recursiveListViewHandler->GetPrefab(item.data)].emplace_back(holder);
 }
 
 void RecycleListView::OnBeginDrag(const engine::PointerEventData& eventData) {

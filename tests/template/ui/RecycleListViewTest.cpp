@@ -262,6 +262,22 @@ TEST_F(RecycleListViewTest, ScrollToGlidesFiveViewsPerSecondUntilTheEntryShows) 
     EXPECT_EQ(list->Position(), settled);
 }
 
+TEST_F(RecycleListViewTest, EntriesAddedBeforeInitCanBeClearedAndInsertedAnywhere) {
+    values = {0, 1, 2};
+    engine::SceneObject& early = Create("Early");
+    early.AddComponent<engine::RectTransform>().sizeDelta = {200, kView};
+    auto& unready = early.AddComponent<RecycleListView>();
+    unready.AppendData(DataOf(0, 2));
+    StepFrames(1);  // no handler yet: nothing is shown
+    unready.InsertAt(-5, &values[2]);
+    unready.InsertAt(99, &values[2]);
+    EXPECT_EQ(unready.ItemCount(), 4);
+    EXPECT_EQ(unready.Item(0).data, &values[2]);
+    EXPECT_EQ(unready.Item(3).data, &values[2]);
+    unready.ClearData();
+    EXPECT_EQ(unready.ItemCount(), 0);
+}
+
 TEST_F(RecycleListViewTest, ClearingDuringAGlideEndsIt) {
     Make(200);
     StepFrames(1);

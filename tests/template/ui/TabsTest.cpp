@@ -1,10 +1,16 @@
 #include "support/WorldFixture.hpp"
+#include "template/ui/CentralSnapScrollView.hpp"
 #include "template/ui/MainTabUnit.hpp"
+#include "template/ui/RecycleListView.hpp"
 #include "template/ui/TabbarController.hpp"
 #include "template/ui/Tabview.hpp"
+#include "template/ui/UiTypes.hpp"
+
+#include "engine/data/Data.hpp"
 
 #include "engine/ui/Ui.hpp"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include <string>
@@ -221,6 +227,45 @@ TEST_F(MainTabUnitTest, ChangeStateImmediatelyLeavesARunningAnimationRunning) {
     EXPECT_TRUE(unit->IsAnimating());
     StepSeconds(0.6f);
     EXPECT_NEAR(ScaleX(), 1.2f, 1e-4f);  // the animation carries on towards active
+}
+
+// The tab bar's button records and the widgets' editor values come from scene data.
+TEST_F(TabbarControllerTest, WidgetsLoadFromSceneDataAndBadValuesAreNamed) {
+    engine::TypeRegistry types;
+    engine::RegisterCoreTypes(types);
+    engine::RegisterDataTypes(types);
+    engine::RegisterUiTypes(types);
+    RegisterTemplateUiTypes(types);
+    auto files = std::make_unique<engine::MemoryAssetFiles>();
+    const auto scene = [](const char* snappingTime) {
+        return fmt::format(R"({{"kind": "scene", "objects": [
+            {{"name": "Bar", "components": [{{"type": "TabbarController", "tabButtons": [
+                {{"btn": {{"object": "Bar/A"}}, "bg": {{"object": "Bar/A/Bg"}}}}]}}],
+              "children": [{{"name": "A", "components": [{{"type": "Button"}}],
+                            "children": [{{"name": "Bg", "components": [{{"type": "Image"}}]}}]}}]}},
+            {{"name": "View", "components": [{{"type": "RectTransform"}},
+                {{"type": "Tabview", "snappingTime": {}}}, {{"type": "CentralSnapScrollView", "spacing": 250}},
+                {{"type": "RecycleListView", "topRecycleDelayOffset": 40}}, {{"type": "MainTabUnit"}}]}}]}})",
+                           snappingTime);
+    };
+    files->Set("scenes/Good.scene.json", scene("0.5"));
+    files->Set("scenes/Bad.scene.json", scene("-1"));
+    engine::AssetDatabase assets(std::move(files), types);
+    std::vector<std::string> problems;
+    ASSERT_NE(engine::LoadScene(GetWorld(), assets, "scenes/Good", &problems), nullptr)
+        << (problems.empty() ? "" : problems.front());
+    engine::SceneObject* loaded = GetWorld().FindObject("Bar");
+    ASSERT_NE(loaded, nullptr);
+    const auto* loadedBar = loaded->GetComponent<TabbarController>();
+    ASSERT_EQ(loadedBar->tabButtons.size(), 1u);
+    EXPECT_TRUE(loadedBar->tabButtons[0].btn);
+    EXPECT_TRUE(loadedBar->tabButtons[0].bg);
+    EXPECT_FLOAT_EQ(GetWorld().FindObjectOfType<Tabview>()->snappingTime, 0.5f);
+    EXPECT_FLOAT_EQ(GetWorld().FindObjectOfType<CentralSnapScrollView>()->spacing, 250);
+    EXPECT_FLOAT_EQ(GetWorld().FindObjectOfType<RecycleListView>()->topRecycleDelayOffset, 40);
+    problems.clear();
+    EXPECT_EQ(engine::LoadScene(GetWorld(), assets, "scenes/Bad", &problems), nullptr);
+    EXPECT_THAT(problems, ::testing::Contains(::testing::HasSubstr("snappingTime")));
 }
 
 }  // namespace
