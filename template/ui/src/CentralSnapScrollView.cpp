@@ -1,21 +1,29 @@
 #include "template/ui/CentralSnapScrollView.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/math/MathUtil.hpp"
 #include "engine/ui/Canvas.hpp"
 
-#include <algorithm>
-#include <cmath>
-
 namespace Mirefold {
 
 namespace {
-float SignOf(float x) { return x >= 0 ? 1.0f : -1.0f; }
+float SignOf(float x) {
+    return x >= 0 ? 1.0f : -1.0f;
+}
 // Halves go to the even neighbour (the default floating-point rounding).
-int Nearest(float v) { return static_cast<int>(std::nearbyint(v)); }
-int Modulo(int value, int n) { return ((value % n) + n) % n; }
-float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+int Nearest(float v) {
+    return static_cast<int>(std::nearbyint(v));
+}
+int Modulo(int value, int n) {
+    return ((value % n) + n) % n;
+}
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
+}
 }  // namespace
 
 void CentralSnapScrollView::Describe(engine::TypeBuilder<CentralSnapScrollView>& t) {
@@ -28,8 +36,10 @@ void CentralSnapScrollView::Describe(engine::TypeBuilder<CentralSnapScrollView>&
     t.Field("inertia", &CentralSnapScrollView::inertia,
             "per-frame speed lost each second while coasting")
         .Range(0.001f, 100000);
-    t.Field("autoInit", &CentralSnapScrollView::autoInit, "fill from the children before the first frame");
-    t.Field("OnIndexChanged", &CentralSnapScrollView::OnIndexChanged, "another element became central");
+    t.Field("autoInit", &CentralSnapScrollView::autoInit,
+            "fill from the children before the first frame");
+    t.Field("OnIndexChanged", &CentralSnapScrollView::OnIndexChanged,
+            "another element became central");
     t.Field("IsBlock", &CentralSnapScrollView::IsBlock, "ignore drags and ScrollToItem");
 }
 
@@ -71,7 +81,8 @@ void CentralSnapScrollView::UpdateViewPosition() {
         position = 0;
         zeroPaddingIndex = 0;
         if (n == 1) PlaceSlot(0, 0, 1);
-        for (const auto& e : displayList) if (e) Widen(*e);
+        for (const auto& e : displayList)
+            if (e) Widen(*e);
         currentCentralViewIndex = 0;
         SetCentralIndex(0);
         return;
@@ -96,15 +107,19 @@ void CentralSnapScrollView::UpdateViewPosition() {
         }
         PlaceSlot(i, offset, n);
     }
-    for (const auto& e : displayList) if (e) Widen(*e);
+    for (const auto& e : displayList)
+        if (e) Widen(*e);
     currentCentralViewIndex = zeroPaddingIndex;
     SetCentralIndex(Modulo(zeroPaddingIndex + offset, n));
 }
 
 void CentralSnapScrollView::PlaceSlot(int slot, int offset, int count) {
-    const engine::Ref<engine::RectTransform>& e = displayList[static_cast<size_t>(Modulo(slot + offset, count))];
+    const engine::Ref<engine::RectTransform>& e =
+        displayList[static_cast<size_t>(Modulo(slot + offset, count))];
     viewList.push_back(e);
-    if (e) e->anchoredPosition = {spacing * static_cast<float>(slot) - position, e->anchoredPosition.y};
+    if (e)
+        e->anchoredPosition = {spacing * static_cast<float>(slot) - position,
+                               e->anchoredPosition.y};
 }
 
 void CentralSnapScrollView::Widen(engine::RectTransform& element) const {
@@ -123,7 +138,8 @@ void CentralSnapScrollView::SetCentralIndex(int index) {
     if (IndexPositionChanged) IndexPositionChanged();
 }
 
-std::optional<int> CentralSnapScrollView::CentralSlotFor(const engine::RectTransform& viewItem) const {
+std::optional<int> CentralSnapScrollView::CentralSlotFor(
+    const engine::RectTransform& viewItem) const {
     const auto at = [&](const engine::RectTransform* e) {
         for (size_t i = 0; i < viewList.size(); ++i)
             if (viewList[i].Get() == e) return std::optional<int>(static_cast<int>(i));
@@ -171,7 +187,9 @@ void CentralSnapScrollView::OnDrag(const engine::PointerEventData& eventData) {
     UpdateViewPosition();
 }
 
-void CentralSnapScrollView::OnEndDrag(const engine::PointerEventData&) { StartSnap(EndDragSnapCR()); }
+void CentralSnapScrollView::OnEndDrag(const engine::PointerEventData&) {
+    StartSnap(EndDragSnapCR());
+}
 
 engine::Routine CentralSnapScrollView::EndDragSnapCR() {
     float speed = std::fabs(velocity);

@@ -1,14 +1,15 @@
 #include "template/ui/MainTabUnit.hpp"
 
-#include "engine/core/SceneObject.hpp"
-
 #include <algorithm>
+
+#include "engine/core/SceneObject.hpp"
 
 namespace Mirefold {
 
 void MainTabUnit::Describe(engine::TypeBuilder<MainTabUnit>& t) {
     t.Field("normalScale", &MainTabUnit::normalScale, "the picture's local scale when inactive");
-    t.Field("highlightScale", &MainTabUnit::highlightScale, "the picture's local scale when active");
+    t.Field("highlightScale", &MainTabUnit::highlightScale,
+            "the picture's local scale when active");
     t.Field("imgContainer", &MainTabUnit::imgContainer, "the picture that is scaled");
     t.Field("activeIcon", &MainTabUnit::activeIcon, "shown while the tab is active");
     t.Field("inActiveIcon", &MainTabUnit::inActiveIcon, "shown while the tab is inactive");

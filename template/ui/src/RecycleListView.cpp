@@ -1,13 +1,13 @@
 #include "template/ui/RecycleListView.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Log.hpp"
 #include "engine/core/SceneObject.hpp"
 #include "engine/data/Instantiate.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/LayoutRebuilder.hpp"
-
-#include <algorithm>
-#include <cmath>
 
 namespace Mirefold {
 
@@ -19,7 +19,9 @@ constexpr float kGlideViewsPerSecond = 5;
 // Drags within 60 degrees of vertical belong to the list.
 constexpr float kOwnedDragCosine = 0.5f;
 
-float SignOf(float x) { return x >= 0 ? 1.0f : -1.0f; }
+float SignOf(float x) {
+    return x >= 0 ? 1.0f : -1.0f;
+}
 }  // namespace
 
 void RecycleListView::Describe(engine::TypeBuilder<RecycleListView>& t) {

@@ -1,11 +1,11 @@
 #include "template/ui/Tabview.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/Transform.hpp"
 #include "template/utils/CommonCoroutine.hpp"
-
-#include <algorithm>
-#include <cmath>
 
 namespace Mirefold {
 
@@ -19,7 +19,8 @@ engine::Vector2 MoveTowards(engine::Vector2 current, engine::Vector2 goal, float
 }  // namespace
 
 void Tabview::Describe(engine::TypeBuilder<Tabview>& t) {
-    t.Field("rectTransforms", &Tabview::rectTransforms, "the pages in tab order, siblings under the view");
+    t.Field("rectTransforms", &Tabview::rectTransforms,
+            "the pages in tab order, siblings under the view");
     t.Field("snappingTime", &Tabview::snappingTime, "seconds a slide takes").Range(0.001f, 60);
     t.Operation("ChangeTab", &Tabview::ChangeTab);
 }
@@ -39,7 +40,8 @@ void Tabview::ChangeTab(int tab) {
     const int to = std::clamp(tab, 0, GetTabCount() - 1);
     if (to == currentTab) return;
     animaitonIsRunning = true;
-    StartRoutine(CommonCoroutine::Wait(ChangeTabCR(currentTab, to), [this] { animaitonIsRunning = false; }));
+    StartRoutine(
+        CommonCoroutine::Wait(ChangeTabCR(currentTab, to), [this] { animaitonIsRunning = false; }));
 }
 
 engine::Routine Tabview::ChangeTabCR(int from, int to) {

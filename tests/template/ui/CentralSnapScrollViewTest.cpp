@@ -1,12 +1,11 @@
-#include "support/WorldFixture.hpp"
-#include "template/ui/CentralSnapScrollView.hpp"
-
-#include "engine/ui/Ui.hpp"
-
 #include <gmock/gmock.h>
 
 #include <string>
 #include <vector>
+
+#include "engine/ui/Ui.hpp"
+#include "support/WorldFixture.hpp"
+#include "template/ui/CentralSnapScrollView.hpp"
 
 namespace Mirefold {
 namespace {
@@ -28,13 +27,14 @@ protected:
         engine::World::CreationBatch batch(GetWorld());
         viewObject.AddComponent<engine::RectTransform>();
         for (int i = 0; i < count; ++i) {
-            engine::SceneObject& e = Create("Element" + std::to_string(i), &viewObject.GetTransform());
+            engine::SceneObject& e =
+                Create("Element" + std::to_string(i), &viewObject.GetTransform());
             elements.push_back(&e.AddComponent<engine::RectTransform>());
         }
         view = &viewObject.AddComponent<CentralSnapScrollView>();
         view->zeroSpacing = zeroSpacing;
     }
-    void Start() { StepFrames(1); }  // autoInit before the first frame
+    void Start() { StepFrames(1); }   // autoInit before the first frame
     void MoveRowTo(float position) {  // from a fresh Init at 0
         view->Init({elements.begin(), elements.end()});
         view->OnBeginDrag(MovedX(0));
@@ -126,7 +126,8 @@ struct SnapCase {
 };
 
 TEST_F(CentralSnapScrollViewTest, AStillReleaseSnapsTheNearestSlotInSnapTime) {
-    const std::vector<SnapCase> cases = {{100, 0, 0}, {200, 300, 1}, {-100, 0, 0}, {150, 0, 0}, {-170, -300, 2}};
+    const std::vector<SnapCase> cases = {
+        {100, 0, 0}, {200, 300, 1}, {-100, 0, 0}, {150, 0, 0}, {-170, -300, 2}};
     Make(3);
     Start();
     for (const SnapCase& c : cases) {
@@ -156,8 +157,9 @@ TEST_F(CentralSnapScrollViewTest, AFlickCoastsWithLinearDecelerationThenSnaps) {
         StepFrames(1);
         steps.push_back(view->Position() - before);
     }
-    EXPECT_THAT(steps, ::testing::Pointwise(::testing::FloatNear(1e-3f),
-                                            std::vector<float>{25 / 3.0f, 20 / 3.0f, 5, 10 / 3.0f, 5 / 3.0f}));
+    EXPECT_THAT(steps, ::testing::Pointwise(
+                           ::testing::FloatNear(1e-3f),
+                           std::vector<float>{25 / 3.0f, 20 / 3.0f, 5, 10 / 3.0f, 5 / 3.0f}));
     StepFrames(20);
     EXPECT_FALSE(view->IsMoving());
     EXPECT_NEAR(view->Position(), 0, 1e-3f);

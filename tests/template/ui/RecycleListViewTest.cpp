@@ -1,13 +1,12 @@
-#include "support/WorldFixture.hpp"
-#include "template/ui/RecycleListView.hpp"
-
-#include "engine/ui/Ui.hpp"
-
 #include <gmock/gmock.h>
 
 #include <cmath>
 #include <numeric>
 #include <vector>
+
+#include "engine/ui/Ui.hpp"
+#include "support/WorldFixture.hpp"
+#include "template/ui/RecycleListView.hpp"
 
 namespace Mirefold {
 namespace {
@@ -34,9 +33,15 @@ struct ParityHandler : RecycleListView::IHandler {
 // Records the drags passed on by the list.
 struct DragRecorder : engine::DragHandler {
     std::vector<engine::PointerEventKind> got;
-    void OnBeginDrag(const engine::PointerEventData&) override { got.push_back(engine::PointerEventKind::BeginDrag); }
-    void OnDrag(const engine::PointerEventData&) override { got.push_back(engine::PointerEventKind::Drag); }
-    void OnEndDrag(const engine::PointerEventData&) override { got.push_back(engine::PointerEventKind::EndDrag); }
+    void OnBeginDrag(const engine::PointerEventData&) override {
+        got.push_back(engine::PointerEventKind::BeginDrag);
+    }
+    void OnDrag(const engine::PointerEventData&) override {
+        got.push_back(engine::PointerEventKind::Drag);
+    }
+    void OnEndDrag(const engine::PointerEventData&) override {
+        got.push_back(engine::PointerEventKind::EndDrag);
+    }
 };
 
 engine::PointerEventData Moved(float x, float y) {
@@ -112,7 +117,8 @@ TEST_F(RecycleListViewTest, ARecycledHolderServesALaterEntryOfTheSameTemplate) {
     EXPECT_GT(handler.shown.size(), 60u);
     for (size_t i = 0; i < handler.shown.size(); ++i) {
         const float expected = handler.shown[i] % 2 == 0 ? 20 : 30;
-        EXPECT_FLOAT_EQ(handler.holdersOf[i]->GetComponent<engine::RectTransform>()->Size().y, expected)
+        EXPECT_FLOAT_EQ(handler.holdersOf[i]->GetComponent<engine::RectTransform>()->Size().y,
+                        expected)
             << "entry " << handler.shown[i] << " got a holder of the other template";
     }
     for (engine::SceneObject* view : list->GetAllView()) EXPECT_TRUE(view->IsActiveSelf());
@@ -186,7 +192,7 @@ struct EndCase {
 TEST_F(RecycleListViewTest, ScrollingStopsAtTheTopAndWithTheLastEntryAtTheBottom) {
     const std::vector<EndCase> cases = {
         {"past the top", 10, -50, 0},
-        {"all fit", 3, 40, 0},                 // 63 units of content
+        {"all fit", 3, 40, 0},                  // 63 units of content
         {"past the end", 10, 30, 210 - kView},  // ten entries of 21
         {"in one jump beyond the content", 10, 5000, 210 - kView},
     };
@@ -216,7 +222,7 @@ struct DirectionCase {
 
 TEST_F(RecycleListViewTest, DragsWithinSixtyDegreesOfVerticalBelongToTheList) {
     const std::vector<DirectionCase> cases = {
-        {"straight up", 0, true}, {"straight down", 180, true}, {"45 degrees", 45, true},
+        {"straight up", 0, true},  {"straight down", 180, true}, {"45 degrees", 45, true},
         {"70 degrees", 70, false}, {"sideways", 90, false},
     };
     Make(200);
@@ -228,7 +234,8 @@ TEST_F(RecycleListViewTest, DragsWithinSixtyDegreesOfVerticalBelongToTheList) {
             list->beginDragHandler = list->dragHandler = list->endDragHandler = &receiver;
             list->SetPosition(50);
             const float radians = c.degreesFromVertical * 3.14159265f / 180;
-            const engine::PointerEventData e = Moved(10 * std::sin(radians), 10 * std::cos(radians));
+            const engine::PointerEventData e =
+                Moved(10 * std::sin(radians), 10 * std::cos(radians));
             list->OnBeginDrag(e);
             EXPECT_EQ(list->IsDragging(), c.owned) << c.name;
             list->OnDrag(e);

@@ -1,3 +1,11 @@
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/data/Data.hpp"
+#include "engine/ui/Ui.hpp"
 #include "support/WorldFixture.hpp"
 #include "template/ui/CentralSnapScrollView.hpp"
 #include "template/ui/MainTabUnit.hpp"
@@ -5,16 +13,6 @@
 #include "template/ui/TabbarController.hpp"
 #include "template/ui/Tabview.hpp"
 #include "template/ui/UiTypes.hpp"
-
-#include "engine/data/Data.hpp"
-
-#include "engine/ui/Ui.hpp"
-
-#include <fmt/format.h>
-#include <gmock/gmock.h>
-
-#include <string>
-#include <vector>
 
 namespace Mirefold {
 namespace {
@@ -105,14 +103,17 @@ protected:
         viewObject.AddComponent<engine::RectTransform>().sizeDelta = {kWidth, 600};
         view = &viewObject.AddComponent<Tabview>();
         for (int i = 0; i < 3; ++i) {
-            engine::SceneObject& page = Create("Page" + std::to_string(i), &viewObject.GetTransform());
+            engine::SceneObject& page =
+                Create("Page" + std::to_string(i), &viewObject.GetTransform());
             pages.push_back(&page.AddComponent<engine::RectTransform>());
             pages.back()->anchoredPosition = {0, 10.0f * static_cast<float>(i)};
             view->rectTransforms.emplace_back(pages.back());
         }
     }
     float X(int page) const { return pages[static_cast<size_t>(page)]->anchoredPosition.x; }
-    int Sibling(int page) const { return pages[static_cast<size_t>(page)]->GetTransform().SiblingIndex(); }
+    int Sibling(int page) const {
+        return pages[static_cast<size_t>(page)]->GetTransform().SiblingIndex();
+    }
 };
 
 struct SlideCase {
@@ -136,7 +137,7 @@ TEST_F(TabviewTest, ASlideBringsTheNewPageInFromTheSideOfItsIndex) {
         EXPECT_TRUE(view->AnimatonIsRunning()) << c.name;
         EXPECT_FLOAT_EQ(X(c.to), c.enterFrom) << c.name;
         EXPECT_FLOAT_EQ(X(c.from), 0) << c.name;
-        EXPECT_EQ(Sibling(c.to), 0) << c.name;   // beneath while it slides in
+        EXPECT_EQ(Sibling(c.to), 0) << c.name;    // beneath while it slides in
         EXPECT_EQ(Sibling(c.from), 2) << c.name;  // on top
         StepFrames(6);  // half of 0.2 s: the first step comes with the frame after the setup
         EXPECT_NEAR(X(c.to), c.enterFrom / 2, 1e-2f) << c.name;
@@ -144,7 +145,8 @@ TEST_F(TabviewTest, ASlideBringsTheNewPageInFromTheSideOfItsIndex) {
         StepFrames(8);
         EXPECT_FLOAT_EQ(X(c.to), 0) << c.name;
         EXPECT_FLOAT_EQ(X(c.from), -c.enterFrom) << c.name;
-        EXPECT_FLOAT_EQ(pages[static_cast<size_t>(c.to)]->anchoredPosition.y, 10.0f * static_cast<float>(c.to));
+        EXPECT_FLOAT_EQ(pages[static_cast<size_t>(c.to)]->anchoredPosition.y,
+                        10.0f * static_cast<float>(c.to));
         EXPECT_EQ(Sibling(c.to), 2) << c.name;
         EXPECT_EQ(view->CurrentTab(), c.to) << c.name;
         StepFrames(2);
@@ -196,10 +198,8 @@ struct StateCase {
 TEST_F(MainTabUnitTest, ChangeStateSwapsIconsAtOnceAndScalesLinearly) {
     const std::vector<StateCase> cases = {
         {true, 0.5f, 0, 1 + 0.2f / 30},  // the first step runs inside the call
-        {true, 0.5f, 14, 1.1f},
-        {true, 0.5f, 40, 1.2f},
-        {false, 0.5f, 40, 1},
-        {true, 0, 0, 1.2f},  // no run time: lands at once
+        {true, 0.5f, 14, 1.1f},         {true, 0.5f, 40, 1.2f},
+        {false, 0.5f, 40, 1},           {true, 0, 0, 1.2f},  // no run time: lands at once
     };
     for (const StateCase& c : cases) {
         unit->ChangeState(false, 0);  // ends the previous animation inactive

@@ -7,15 +7,15 @@
 /// given to Init) and are placed from the view's horizontal centre. Lengths are canvas
 /// units. The view needs at least two elements; with fewer, the one it has stays central.
 
+#include <functional>
+#include <optional>
+#include <vector>
+
 #include "engine/core/Component.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/ui/PointerEvents.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/WiredEvent.hpp"
-
-#include <functional>
-#include <optional>
-#include <vector>
 
 namespace engine {
 class Canvas;

@@ -6,14 +6,14 @@
 /// receivers are not owned and must outlive the list or be replaced first. Lengths are
 /// canvas units, y up; `Position` is how far the content has moved up from its top.
 
+#include <map>
+#include <memory>
+#include <vector>
+
 #include "engine/core/Component.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/ui/PointerEvents.hpp"
 #include "engine/ui/RectTransform.hpp"
-
-#include <map>
-#include <memory>
-#include <vector>
 
 namespace engine {
 class Canvas;
@@ -45,7 +45,7 @@ public:
         Data data;
         float height = 0;  ///< of the holder as last measured; 0 until shown
         engine::Ref<engine::RectTransform> rectTf;  ///< the holder showing it, if any
-        float localPos = 0;  ///< from the content's top to the entry's top
+        float localPos = 0;                         ///< from the content's top to the entry's top
 
         float Height() const { return height + 1; }
         float LocalPos() const { return localPos; }

@@ -4,14 +4,14 @@
 /// is raised. Buttons and backgrounds are the scene's, referenced only; the gate is the
 /// owner's and must not outlive what it captures.
 
+#include <functional>
+#include <vector>
+
 #include "engine/core/Component.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/WiredEvent.hpp"
-
-#include <functional>
-#include <vector>
 
 namespace Mirefold {
 
@@ -33,7 +33,9 @@ public:
     std::vector<TabButton> tabButtons;     ///< in tab order
 
     /// Without a gate the tab never changes.
-    void Init(std::function<bool(int)> changeTabIndex) { ChangeTabIndex = std::move(changeTabIndex); }
+    void Init(std::function<bool(int)> changeTabIndex) {
+        ChangeTabIndex = std::move(changeTabIndex);
+    }
     /// Ignored unless `newIndex` differs from the current one, names a button and the gate
     /// agrees.
     void ChangeTab(int newIndex);

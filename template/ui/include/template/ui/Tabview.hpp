@@ -3,11 +3,11 @@
 /// and the new one in over `snappingTime` seconds, the distance being the view's own
 /// width (canvas units, read afresh each frame). Pages are the scene's, referenced only.
 
+#include <vector>
+
 #include "engine/core/Component.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/ui/RectTransform.hpp"
-
-#include <vector>
 
 namespace Mirefold {
 
@@ -18,7 +18,7 @@ public:
     static void Describe(engine::TypeBuilder<Tabview>& t);
 
     std::vector<engine::Ref<engine::RectTransform>> rectTransforms;  ///< pages in tab order
-    float snappingTime = 0.2f;  ///< seconds a slide takes
+    float snappingTime = 0.2f;                                       ///< seconds a slide takes
 
     int GetTabCount() const { return static_cast<int>(rectTransforms.size()); }
     /// Slides to `tab`, clamped to the pages. Does not wait for a running slide: callers
