@@ -1,8 +1,12 @@
 #include "physics/PhysicsFixture.hpp"
+#include "template/behaviour/BehaviourTypes.hpp"
 #include "template/behaviour/ColliderEvent.hpp"
 #include "template/behaviour/ContactTagFilter.hpp"
 #include "template/behaviour/TriggerEvent.hpp"
 
+#include "engine/data/Data.hpp"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -149,6 +153,41 @@ TEST_F(ContactRelayTest, CollisionsFilterByTheBodysObjectAndEndTakesTheEntryOut)
     StepPhysics(2);
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(relay.GetEnteredObjects().empty());
+}
+
+TEST_F(ContactRelayTest, FiltersComeFromDataAndAMistypedOneIsRefusedByName) {
+    engine::TypeRegistry types;
+    engine::RegisterCoreTypes(types);
+    engine::RegisterDataTypes(types);
+    engine::RegisterPhysicsTypes(types);
+    Mirefold::RegisterBehaviourTypes(types);
+    const auto scene = [](const char* filter) {
+        return std::string(R"({"kind": "scene", "objects": [{"name": "Zone", "components": [
+            {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
+            {"type": "TriggerEvent", "TagFilter": )") +
+               filter + R"(, "TagFilterExclude": ["Ghost"]}]}]})";
+    };
+    auto files = std::make_unique<engine::MemoryAssetFiles>();
+    files->Set("scenes/Good.scene.json", scene(R"(["Player"])"));
+    files->Set("scenes/Bad.scene.json", scene("5"));
+    engine::AssetDatabase assets(std::move(files), types);
+
+    std::vector<std::string> problems;
+    EXPECT_EQ(engine::LoadScene(GetWorld(), assets, "scenes/Bad", &problems), nullptr);
+    EXPECT_THAT(problems, ::testing::Contains(::testing::HasSubstr("TagFilter")));
+    problems.clear();
+    ASSERT_NE(engine::LoadScene(GetWorld(), assets, "scenes/Good", &problems), nullptr)
+        << (problems.empty() ? "" : problems.front());
+    SceneObject* zone = GetWorld().FindObject("Zone");
+    ASSERT_NE(zone, nullptr);
+    auto* relay = zone->GetComponent<TriggerEvent>();
+    ASSERT_NE(relay, nullptr);
+    EXPECT_EQ(relay->TagFilter, (Strings{"Player"}));
+    EXPECT_EQ(relay->TagFilterExclude, (Strings{"Ghost"}));
+    Mover("P", "Player", 0);
+    Mover("E", "Enemy", 0.2f);
+    StepPhysics();
+    EXPECT_EQ(Names(relay->GetEnteredObjects()), (Strings{"P"}));
 }
 
 }  // namespace
