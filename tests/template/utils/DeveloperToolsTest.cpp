@@ -5,9 +5,12 @@
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/platform/Application.hpp"
+#include "engine/render/Camera.hpp"
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 namespace Mirefold {
@@ -121,6 +124,44 @@ TEST_F(DeveloperToolsTest, FingerFollowsThePointerShrinksWhilePressedAndTogglesW
     EXPECT_EQ(rig.GetTransform().Position(), (Vector3{300, 200, 0}));  // still following while hidden
     Tap(Key::Space);
     EXPECT_TRUE(hand.IsActiveSelf());
+}
+
+// Drawn for real (offscreen OpenGL): the second press replaces the first image.
+TEST_F(DeveloperToolsTest, ScreenshotKeyOverwritesTheSameFile) {
+    engine::ApplicationSettings settings;
+    settings.backend = engine::ApplicationBackend::HeadlessRendering;
+    settings.width = 32;
+    settings.height = 32;
+    engine::Application app(GetWorld(), settings);
+    if (!app.Initialize()) GTEST_SKIP() << "no offscreen OpenGL context here";
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("whirl-overwrite-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    engine::SceneObject& eye = Create("Camera");
+    eye.SetTag("MainCamera");
+    engine::Camera& camera = eye.AddComponent<engine::Camera>();
+    camera.clear = engine::CameraClear::SolidColor;
+    SimpleScreenshot& shot = Create("shot").AddComponent<SimpleScreenshot>();
+    shot.location = folder.string();
+    shot.fileName = "frame";
+    shot.screenshotKey = Key::P;
+    auto pressAndRead = [&](engine::Color background) {
+        camera.backgroundColor = background;
+        app.RunFrames(1);  // something drawn before the press is seen
+        In().PushKeyDown(Key::P);
+        app.RunFrames(1);
+        In().PushKeyUp(Key::P);
+        app.RunFrames(1);
+        std::ifstream file(shot.ScreenshotPath(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    const std::string red = pressAndRead(engine::Color::Red());
+    const std::string green = pressAndRead(engine::Color::Green());
+    EXPECT_FALSE(red.empty());
+    EXPECT_FALSE(green.empty());
+    EXPECT_NE(red, green);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
