@@ -176,7 +176,9 @@ public:
     };
     using Transition = State::Transition;
 
-    /// Holds the current state; Stop keeps it as CurrentState, stopped.
+    /// Holds the current state; Stop keeps it as CurrentState, stopped. A running state
+    /// calls its controller back, so stop it (or let the state go first) before the
+    /// controller is destroyed.
     class Controller : public State::IEventCallback {
     public:
         virtual ~Controller() = default;
