@@ -16,6 +16,7 @@
 
 #include "engine/core/Core.hpp"
 #include "engine/physics/Physics.hpp"
+#include "TwinEndState.hpp"
 
 namespace {
 
@@ -40,33 +41,18 @@ Quaternion BoxRotation(int i) {
                              5.0f * static_cast<float>(i % 3));
 }
 
-// What both scenes end with: the poses, bit for bit, and how many boxes sleep.
-struct EndState {
-    std::vector<float> poses;  // x y z, qx qy qz qw per box
-    int sleeping = 0;
-    bool operator==(const EndState& o) const {
-        return sleeping == o.sleeping && poses.size() == o.poses.size() &&
-               std::memcmp(poses.data(), o.poses.data(), poses.size() * sizeof(float)) == 0;
-    }
-};
-EndState gEngineEnd;
-EndState gRawEnd;
-
-void Append(EndState& s, Vector3 p, Quaternion q) {
-    s.poses.insert(s.poses.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
-}
-
-void ReportSteps(benchmark::State& state) {
-    state.counters["s_per_step"] = benchmark::Counter(
-        kSteps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
+// Both scenes must end with the same poses, bit for bit, and the same boxes asleep.
+using physics_bench::TwinEndState;
+TwinEndState gEngineEnd;
+TwinEndState gRawEnd;
 
 // Whichever of the two runs second compares; a mismatch fails the benchmark.
-void CompareEnds(benchmark::State& state, const EndState& mine, const EndState& other) {
+void CompareEnds(benchmark::State& state, const TwinEndState& mine, const TwinEndState& other) {
     state.counters["sleeping"] = mine.sleeping;
     if (other.poses.empty()) return;
-    state.counters["same_end_as_twin"] = mine == other ? 1 : 0;
-    if (!(mine == other))
+    const bool same = mine.SameBits(other);
+    state.counters["same_end_as_twin"] = same ? 1 : 0;
+    if (!same)
         state.SkipWithError("the engine and the raw Bullet scenes ended in different states");
 }
 
@@ -93,15 +79,12 @@ void EngineBoxes(benchmark::State& state) {
 
         state.PauseTiming();
         gEngineEnd = {};
-        for (RigidBody* b : bodies) {
-            Append(gEngineEnd, b->Position(), b->Rotation());
-            gEngineEnd.sleeping += b->IsSleeping() ? 1 : 0;
-        }
+        for (RigidBody* b : bodies) gEngineEnd.Add(b->Position(), b->Rotation(), b->IsSleeping());
         state.counters["touching_pairs"] = physics.Stats().touchingPairs;
         world.reset();
         state.ResumeTiming();
     }
-    ReportSteps(state);
+    physics_bench::ReportSteps(state, kSteps);
     CompareEnds(state, gEngineEnd, gRawEnd);
 }
 BENCHMARK(EngineBoxes)->Name("Physics/Boxes/1000")->Unit(benchmark::kMillisecond);
@@ -179,18 +162,11 @@ void RawBulletBoxes(benchmark::State& state) {
         state.PauseTiming();
         benchmark::DoNotOptimize(scene->poses.data());
         gRawEnd = {};
-        for (const auto& body : scene->bodies) {
-            const btTransform& t = body->getWorldTransform();
-            const btQuaternion q = t.getRotation();
-            // Compared as a transform would store them: rotations normalised.
-            Append(gRawEnd, {t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z()},
-                   Quaternion{q.x(), q.y(), q.z(), q.w()}.Normalized());
-            gRawEnd.sleeping += body->getActivationState() == ISLAND_SLEEPING ? 1 : 0;
-        }
+        for (const auto& body : scene->bodies) gRawEnd.Add(*body);
         scene.reset();
         state.ResumeTiming();
     }
-    ReportSteps(state);
+    physics_bench::ReportSteps(state, kSteps);
     CompareEnds(state, gRawEnd, gEngineEnd);
 }
 BENCHMARK(RawBulletBoxes)->Name("Physics/RawBulletBoxes/1000")->Unit(benchmark::kMillisecond);

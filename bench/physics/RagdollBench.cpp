@@ -17,6 +17,7 @@
 
 #include "engine/core/Core.hpp"
 #include "engine/physics/Physics.hpp"
+#include "TwinEndState.hpp"
 
 namespace {
 
@@ -153,32 +154,14 @@ struct EngineScene {
 // differently would be millimetres apart after a few steps of falling limbs.
 constexpr float kSamePose = 1e-5f;
 
-struct EndState {
-    std::vector<float> poses;
-    int sleeping = 0;
-    float Difference(const EndState& o) const {
-        if (poses.size() != o.poses.size()) return Mathf::Infinity;
-        float most = 0;
-        for (size_t i = 0; i < poses.size(); ++i) most = std::max(most, std::fabs(poses[i] - o.poses[i]));
-        return most;
-    }
-};
-EndState gEngineEnd;
-EndState gRawEnd;
+using physics_bench::TwinEndState;
+TwinEndState gEngineEnd;
+TwinEndState gRawEnd;
 
-void Append(EndState& s, Vector3 p, Quaternion q) {
-    s.poses.insert(s.poses.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
-}
-
-void ReportSteps(benchmark::State& state) {
-    state.counters["s_per_step"] = benchmark::Counter(
-        kSteps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
-void CompareEnds(benchmark::State& state, const EndState& mine, const EndState& other) {
+void CompareEnds(benchmark::State& state, const TwinEndState& mine, const TwinEndState& other) {
     state.counters["sleeping"] = mine.sleeping;
     if (other.poses.empty()) return;
-    const float difference = mine.Difference(other);
+    const float difference = mine.MostDifference(other);
     state.counters["pose_difference"] = difference;
     if (mine.sleeping != other.sleeping || !(difference <= kSamePose))
         state.SkipWithError("the engine and the raw Bullet ragdolls ended in different states");
@@ -195,16 +178,13 @@ void EngineRagdolls(benchmark::State& state) {
         state.PauseTiming();
         gEngineEnd = {};
         for (const EngineRagdoll& doll : scene->dolls) {
-            for (RigidBody* b : doll.bodies) {
-                Append(gEngineEnd, b->Position(), b->Rotation());
-                gEngineEnd.sleeping += b->IsSleeping() ? 1 : 0;
-            }
+            for (RigidBody* b : doll.bodies) gEngineEnd.Add(b->Position(), b->Rotation(), b->IsSleeping());
         }
         state.counters["joints"] = scene->physics.Stats().joints;
         scene.reset();
         state.ResumeTiming();
     }
-    ReportSteps(state);
+    physics_bench::ReportSteps(state, kSteps);
     CompareEnds(state, gEngineEnd, gRawEnd);
 }
 BENCHMARK(EngineRagdolls)->Name("Physics/Ragdolls/10")->Unit(benchmark::kMillisecond);
@@ -373,17 +353,11 @@ void RawBulletRagdolls(benchmark::State& state) {
         state.PauseTiming();
         benchmark::DoNotOptimize(scene->poses.data());
         gRawEnd = {};
-        for (const auto& body : scene->bodies) {
-            const btTransform& t = body->getWorldTransform();
-            const btQuaternion q = t.getRotation();
-            Append(gRawEnd, {t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z()},
-                   Quaternion{q.x(), q.y(), q.z(), q.w()}.Normalized());
-            gRawEnd.sleeping += body->getActivationState() == ISLAND_SLEEPING ? 1 : 0;
-        }
+        for (const auto& body : scene->bodies) gRawEnd.Add(*body);
         scene.reset();
         state.ResumeTiming();
     }
-    ReportSteps(state);
+    physics_bench::ReportSteps(state, kSteps);
     CompareEnds(state, gRawEnd, gEngineEnd);
 }
 BENCHMARK(RawBulletRagdolls)->Name("Physics/RawBulletRagdolls/10")->Unit(benchmark::kMillisecond);
