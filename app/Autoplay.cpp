@@ -91,7 +91,9 @@ void Print(std::ostream& out, const LevelReport& r, bool json) {
                            r.name, r.result, r.gameSeconds, r.wallSeconds, r.spinSpeed, r.hits);
 }
 
-void PrintSummary(std::ostream& out, const AutoplayResult& result, int asked, bool json) {
+}  // namespace
+
+void PrintAutoplaySummary(std::ostream& out, const AutoplayResult& result, int asked, bool json) {
     int won = 0;
     for (const LevelReport& r : result.levels) won += r.result == "VICTORY";
     const int played = static_cast<int>(result.levels.size());
@@ -106,6 +108,8 @@ void PrintSummary(std::ostream& out, const AutoplayResult& result, int asked, bo
     if (!result.Complete())
         out << fmt::format("stopped early after {} of {} levels: {}\n", played, asked, result.stoppedEarly);
 }
+
+namespace {
 
 // Why the bot could not go on: its budget for the level ran out, or the application closed.
 std::string Stalled(const Bot& bot, const std::string& what, int budget) {
@@ -122,7 +126,7 @@ AutoplayResult Autoplay(Runtime& runtime, const AutoplayOptions& options, std::o
     AutoplayResult result;
     if (!loop || !loop->GetLevelStorage()) {
         result.stoppedEarly = "the scene has no game loop with a level list";
-        PrintSummary(out, result, options.count, options.json);
+        if (options.summary) PrintAutoplaySummary(out, result, options.count, options.json);
         return result;
     }
     const int count = options.count > 0 ? options.count : static_cast<int>(loop->GetLevelStorage()->levelAssets.size());
@@ -192,7 +196,7 @@ AutoplayResult Autoplay(Runtime& runtime, const AutoplayOptions& options, std::o
             break;
         }
     }
-    PrintSummary(out, result, count, options.json);
+    if (options.summary) PrintAutoplaySummary(out, result, count, options.json);
     return result;
 }
 

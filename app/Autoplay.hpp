@@ -33,6 +33,7 @@ struct AutoplayOptions {
     bool pushInput = true;  ///< false while a recording is replayed
     bool steer = true;      ///< false: a player who only arms the character and taps to start
     int frameBudgetPerLevel = kDefaultFrameBudget;
+    bool summary = true;  ///< false when the caller sums several runs up itself
 };
 
 struct AutoplayResult {
@@ -46,5 +47,9 @@ struct AutoplayResult {
 /// says when the run stopped early (no game loop, a level over its frame budget, no panel
 /// to go on with, the application closing).
 AutoplayResult Autoplay(Runtime& runtime, const AutoplayOptions& options, std::ostream& out);
+
+/// The summary line Autoplay ends with, for runs made of several Autoplay calls; `asked`
+/// is how many levels were to be played.
+void PrintAutoplaySummary(std::ostream& out, const AutoplayResult& result, int asked, bool json);
 
 }  // namespace app

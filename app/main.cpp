@@ -121,6 +121,7 @@ std::optional<app::AutoplayResult> PlayRun(const app::Options& o, const Launch& 
     options.count = level ? 1 : o.count.value_or(0);
     options.json = o.json;
     options.pushInput = !o.replayPath;
+    options.summary = !level;  // chosen levels are summed up once, over all their runs
     if (level) runtime.Store().SetInt(Mirefold::StateGameController::kAchievedLevelKey, *level - 2);
     return app::Autoplay(runtime, options, out);
 }
@@ -163,6 +164,7 @@ int Autoplay(const app::Options& o, const Launch& launch) {
                 ++failures;
             }
         }
+        if (levels && !balance) app::PrintAutoplaySummary(out, total, static_cast<int>(levels->size()), o.json);
         table.Add(total);
         if (balance) std::filesystem::remove_all(run.dataDir);
     }
