@@ -129,8 +129,10 @@ std::optional<app::AutoplayResult> PlayRun(const app::Options& o, const Launch& 
 // How many levels the scene's level list holds (0 when it has none).
 int LevelCount(const app::Options& o, const Launch& launch) {
     app::Runtime runtime(RuntimeOptionsFor(launch, launch.seed, engine::ApplicationBackend::Headless));
+    // Initialised like a played run, so the scene's sounds find their audio system and
+    // counting the levels logs nothing a real run would not.
     std::vector<std::string> problems;
-    if (!runtime.LoadScene(app::SceneName(o), &problems)) return 0;
+    if (!runtime.Initialize() || !runtime.LoadScene(app::SceneName(o), &problems)) return 0;
     const auto* loop = runtime.GetWorld().FindObjectOfType<Mirefold::StateGameController>();
     return loop && loop->GetLevelStorage() ? static_cast<int>(loop->GetLevelStorage()->levelAssets.size()) : 0;
 }
