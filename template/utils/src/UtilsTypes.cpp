@@ -6,6 +6,8 @@
 #include "template/utils/BezierLoft.hpp"
 #include "template/utils/BoxObjectPlacer.hpp"
 #include "template/utils/CaptureTools.hpp"
+#include "template/utils/DragdollController.hpp"
+#include "template/utils/ForceBasedCharacterController.hpp"
 #include "template/utils/InternalLogger.hpp"
 #include "template/utils/LazyTransform.hpp"
 #include "template/utils/StartupSettings.hpp"
@@ -25,5 +27,8 @@ void RegisterUtilsTypes(engine::TypeRegistry& registry) {
     registry.Add<SimpleScreenshot>();
     registry.Add<ScreenShotHelper>();
     registry.Add<VideoRecordingFingerController>();
+    registry.Add<ForceBasedCharacterController>();
+    registry.Add<ForceBasedCharacterControllerLink>();
+    registry.Add<DragdollController>();
 }
 }  // namespace Mirefold
