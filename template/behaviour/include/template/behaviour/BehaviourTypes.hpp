@@ -1,5 +1,5 @@
 #pragma once
-/// Registers the described types of template/behaviour (the contact relays).
+/// Registers the described types of template/behaviour (contact relays, paths).
 
 namespace engine {
 class TypeRegistry;
