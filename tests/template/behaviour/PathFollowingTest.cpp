@@ -290,6 +290,38 @@ TEST_F(PathFixture, OnTheMeshAGoalOnAnotherIslandIsNotFound) {
     EXPECT_FALSE(goTo.IsClearPathFound()) << "a disabled agent finds nothing";
 }
 
+TEST_F(PathFixture, ASingleCornerPathLeavesTheGoalAtTheTargetAndOnlyFollowPathJudgesIt) {
+    Slab(0, 0, 6);
+    BuildMesh();
+    engine::NavMeshAgent& agent = Agent({0, 0, 0});
+    actor.position = {1, 0, 1};
+    engine::NavMeshPath probe;
+    ASSERT_TRUE(agent.Warp(actor.position));
+    ASSERT_TRUE(agent.CalculatePath(actor.position, probe));
+    ASSERT_EQ(probe.Corners().size(), 1u) << "a goal where the agent stands gives one corner";
+
+    SceneObject& target = At("Target", actor.position);
+    GoToTargetPosition goTo;
+    goTo.targetPosition = &target.GetTransform();
+    goTo.navMeshAgent = &agent;
+    goTo.Init(actor);
+    goTo.Update();
+    EXPECT_FALSE(goTo.PathFound());
+    EXPECT_TRUE(goTo.ReachTargetPosition());
+    EXPECT_FALSE(goTo.CanRun());
+
+    FollowPath follow;
+    follow.movingPath = &Path({{1, 0, 1}, {1, 0, 2}});
+    follow.targetReachThreshold = 0;  // stays on point 0, the actor's own spot
+    follow.navMeshAgent = &agent;
+    follow.Init(actor);
+    follow.Enable();
+    ASSERT_THAT(follow.TargetPosition(), Near(Vector3{1, 0, 1}));
+    follow.Update();
+    EXPECT_TRUE(follow.FoundPath());
+    EXPECT_THAT(actor.asked.back(), NearOnMesh(Vector3::Zero()));
+}
+
 TEST_F(PathFixture, AnAgentWarpedOffTheMeshFallsBackToTheTargetUnfound) {
     Slab(0, 0, 6);
     BuildMesh();
