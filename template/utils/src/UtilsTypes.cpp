@@ -9,8 +9,12 @@
 #include "template/utils/DragdollController.hpp"
 #include "template/utils/ForceBasedCharacterController.hpp"
 #include "template/utils/InternalLogger.hpp"
+#include "template/utils/JoystickCharacterControl.hpp"
 #include "template/utils/LazyTransform.hpp"
 #include "template/utils/StartupSettings.hpp"
+#include "template/utils/VirtualJoyStick.hpp"
+#include "template/utils/VirtualJoyStickSharedData.hpp"
+#include "template/utils/VirtualJoyStickVisual.hpp"
 
 namespace Mirefold {
 void RegisterUtilsTypes(engine::TypeRegistry& registry) {
@@ -30,5 +34,9 @@ void RegisterUtilsTypes(engine::TypeRegistry& registry) {
     registry.Add<ForceBasedCharacterController>();
     registry.Add<ForceBasedCharacterControllerLink>();
     registry.Add<DragdollController>();
+    registry.Add<VirtualJoyStickSharedData>();
+    registry.Add<VirtualJoyStick>();
+    registry.Add<VirtualJoyStickVisual>();
+    registry.Add<Template::JoystickCharacterControl>();
 }
 }  // namespace Mirefold
