@@ -9,6 +9,7 @@
 
 #include "engine/animation/Animation.hpp"
 #include "engine/animation/Animator.hpp"
+#include "engine/animation/AnimatorController.hpp"
 #include "engine/data/Data.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/ui/Ui.hpp"
@@ -186,6 +187,10 @@ protected:
         limbBody = &Body(limb, false);
         ragdoll->pelvis = limbBody;
         animator = &hero.AddComponent<engine::Animator>();
+        engine::AnimatorParameter blend;
+        blend.name = "MovingBlendKey";
+        animatorController.parameters.push_back(blend);
+        animator->SetController(&animatorController);
         animator->SetEnabled(false);
         auto& control = hero.AddComponent<Mirefold::Template::JoystickCharacterControl>();
         control.input = &data;
@@ -199,6 +204,7 @@ protected:
     Mirefold::ForceBasedCharacterController* controller = nullptr;
     Mirefold::DragdollController* ragdoll = nullptr;
     engine::Animator* animator = nullptr;
+    engine::AnimatorController animatorController;
 };
 
 TEST_F(JoystickControlTest, SteersTheCharacterAndBrakesOnRelease) {
@@ -212,11 +218,13 @@ TEST_F(JoystickControlTest, SteersTheCharacterAndBrakesOnRelease) {
     Drag({100, 100}, {100, 400});  // screen up, full strength
     StepPhysics();  // the control reads the joystick in the physics step
     EXPECT_EQ(controller->targetXZVelocity, (Vector3{0, 0, 1}));
+    EXPECT_FLOAT_EQ(animator->GetFloat("MovingBlendKey"), 1);
     StepPhysics(30);
     EXPECT_NEAR(body->Velocity().z, controller->speed, 0.1f);
     In().PushRelease({100, 400});
     StepPhysics(30);
     EXPECT_EQ(controller->targetXZVelocity, Vector3::Zero());
+    EXPECT_FLOAT_EQ(animator->GetFloat("MovingBlendKey"), 0);
     EXPECT_LT(Vector3(body->Velocity().x, 0, body->Velocity().z).Length(), 0.05f);
 }
 
