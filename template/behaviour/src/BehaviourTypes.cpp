@@ -2,9 +2,13 @@
 
 #include "engine/core/TypeRegistry.hpp"
 #include "template/behaviour/ColliderEvent.hpp"
+#include "template/behaviour/ContactStateEvents.hpp"
 #include "template/behaviour/PolyPath.hpp"
 #include "template/behaviour/PolyPathLineRenderer.hpp"
+#include "template/behaviour/State.hpp"
+#include "template/behaviour/StateMachineController.hpp"
 #include "template/behaviour/TriggerEvent.hpp"
+#include "template/behaviour/WaitTrigger.hpp"
 
 namespace Mirefold {
 void RegisterBehaviourTypes(engine::TypeRegistry& registry) {
@@ -12,5 +16,13 @@ void RegisterBehaviourTypes(engine::TypeRegistry& registry) {
     registry.Add<ColliderEvent>();
     registry.Add<PolyPath>();
     registry.Add<PolyPathLineRenderer>();
+    using namespace StateMachineBehaviour;
+    registry.Add<StateEvent>();
+    registry.Add<EnterTrigger>();
+    registry.Add<ExitTrigger>();
+    registry.Add<WaitTrigger>();
+    registry.Add<StateBehaviour>();
+    registry.Add<State>();
+    registry.Add<StateMachineController>();
 }
 }  // namespace Mirefold
