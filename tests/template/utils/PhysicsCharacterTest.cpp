@@ -168,6 +168,17 @@ TEST_F(ForceControllerTest, DisablingFreezesTheBodyAndDestroyingRemovesIt) {
     EXPECT_EQ(GetWorld().FindObject("Hero_Body"), nullptr);
 }
 
+TEST_F(ForceControllerTest, WithoutABodyItReportsTheCharacterAndStaysInert) {
+    SceneObject& lone = Create("Lone");
+    auto& controller = lone.AddComponent<ForceBasedCharacterController>();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "'Lone': no rigid body"));
+    controller.SetMoveDirection({1, 0, 0});
+    controller.SetRotation(Quaternion::Identity());
+    controller.SetEnabled(false);
+    StepPhysics(2);
+    EXPECT_FALSE(controller.constraint);
+}
+
 TEST_F(ForceControllerTest, SetRotationTurnsAtOnceToTheUprightHeading) {
     Floor();
     auto& controller = MakeCharacter();
@@ -214,6 +225,14 @@ TEST_F(DragdollTest, IsPhysicalExactlyWhileEnabled) {
         EXPECT_FALSE(b->IsKinematic());
         EXPECT_TRUE(b->Owner().GetComponent<engine::Collider>()->IsEnabled());
     }
+}
+
+TEST_F(DragdollTest, AnEditReappliesTheStateOfTheEnabledFlag) {
+    auto& ragdoll = MakeRagdoll();
+    ragdoll.SetEnabled(false);
+    bodies[3]->SetKinematic(false);  // a body swapped in by a tool arrives dynamic
+    engine::ComponentHooks::Edited(ragdoll);
+    EXPECT_TRUE(bodies[3]->IsKinematic());
 }
 
 TEST_F(DragdollTest, BlastFadesLinearlyToNothingAtTheFalloffRadius) {
