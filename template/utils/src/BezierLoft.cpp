@@ -116,6 +116,10 @@ void BezierLoft::Build() {
     renderer_->mesh = mesh;
 }
 
+// There is no edit mode at run time: the mesh is built once when the loft starts;
+// autoUpdate follows curves changed by code.
+void BezierLoft::OnStart() { Build(); }
+
 void BezierLoft::OnUpdate() {
     if (autoUpdate) Build();
 }

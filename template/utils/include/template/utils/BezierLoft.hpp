@@ -44,6 +44,7 @@ public:
     std::vector<engine::Vector2> WorkingProfile() const;
 
 protected:
+    void OnStart() override;
     void OnUpdate() override;
 
 private:

@@ -23,8 +23,12 @@ public:
 
     void SetObjectTemplate(engine::ObjectTemplate* copied) { objectTemplate = copied; }
 
+    /// Places once when the object starts: what an editor would have placed beforehand.
+    bool placeOnStart = false;
+
 protected:
     ObjectPlacer() = default;
+    void OnStart() override;
 
     engine::Ref<engine::ObjectTemplate> objectTemplate;
 };
