@@ -8,7 +8,9 @@
 #include "template/ui/RecycleListView.hpp"
 #include "template/ui/RectTransformTween.hpp"
 #include "template/ui/TabbarController.hpp"
+#include "template/ui/TabNavigation.hpp"
 #include "template/ui/Tabview.hpp"
+#include "template/ui/TextListSource.hpp"
 
 namespace Mirefold {
 
@@ -21,6 +23,8 @@ void RegisterTemplateUiTypes(engine::TypeRegistry& registry) {
     registry.Add<TabbarController>();
     registry.Add<Tabview>();
     registry.Add<MainTabUnit>();
+    registry.Add<TabNavigation>();
+    registry.Add<TextListSource>();
 }
 
 }  // namespace Mirefold

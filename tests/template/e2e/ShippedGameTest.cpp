@@ -2,7 +2,7 @@
 // the input path: what the player sees on the game-over panel and which sound settings
 // hold in the next run.
 
-#include "Runtime.hpp"
+#include "ShippedRun.hpp"
 
 #include "engine/audio/AudioMixer.hpp"
 #include "engine/audio/AudioSource.hpp"
@@ -23,67 +23,6 @@ namespace Mirefold {
 namespace {
 
 using State = StateGameController::State;
-
-// One run of the executable on the shipped assets and a data folder of the test's own.
-class ShippedRun {
-public:
-    explicit ShippedRun(const std::filesystem::path& dataDir, const std::string& scene = "Main")
-        : runtime_(Options(dataDir)) {
-        EXPECT_TRUE(runtime_.Initialize());
-        loaded_ = runtime_.LoadScene(scene);
-        EXPECT_TRUE(loaded_);
-    }
-
-    bool Loaded() const { return loaded_; }
-    engine::World& World() { return runtime_.GetWorld(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) runtime_.GetApplication().RunFrame();
-    }
-    bool FramesUntil(const std::function<bool()>& done, int limit = 1200) {
-        for (int i = 0; i < limit && !done(); ++i) Frames(1);
-        return done();
-    }
-    void Tap(engine::Vector2 at) {
-        engine::Input& input = engine::Input::For(World());
-        input.PushPress(at);
-        Frames(1);
-        input.PushRelease(at);
-        Frames(1);
-    }
-    template <typename T>
-    T& Find(const char* path) {
-        engine::SceneObject* object = World().FindObject(path);
-        EXPECT_NE(object, nullptr) << path;
-        T* component = object ? object->GetComponent<T>() : nullptr;
-        if (!component) throw std::runtime_error(std::string("no such component at ") + path);
-        return *component;
-    }
-    std::optional<engine::UiRect> ScreenRect(const char* path) { return Find<engine::RectTransform>(path).ScreenRect(); }
-    void TapElement(const char* path) {
-        const auto rect = ScreenRect(path);
-        ASSERT_TRUE(rect) << path;
-        Tap(rect->Center());
-    }
-    float Decibels(const char* parameter) {
-        auto* mixer = runtime_.Assets().Load<engine::AudioMixer>("audio/Mixer");
-        float db = 99;
-        EXPECT_TRUE(mixer && mixer->GetFloat(parameter, db)) << parameter;
-        return db;
-    }
-    StateGameController& Loop() { return *World().FindObjectOfType<StateGameController>(); }
-    GameOverUI& Panel() { return *World().FindObjectOfType<GameOverUI>(); }
-
-private:
-    static app::RuntimeOptions Options(const std::filesystem::path& dataDir) {
-        app::RuntimeOptions options;
-        options.assetsRoot = app::FindAssetsRoot();
-        options.dataDir = dataDir;
-        return options;
-    }
-
-    app::Runtime runtime_;
-    bool loaded_ = false;
-};
 
 class ShippedGameTest : public ::testing::Test {
 protected:
