@@ -50,7 +50,8 @@ void FollowPath::UpdateTargetPosition() {
     for (engine::Vector3& p : points) p = ProjectPosition(p);
     size_t nearest = 0;
     for (size_t i = 1; i < points.size(); ++i) {
-        if (engine::Vector3::Distance(actor, points[i]) < engine::Vector3::Distance(actor, points[nearest])) {
+        if (engine::Vector3::Distance(actor, points[i]) <
+            engine::Vector3::Distance(actor, points[nearest])) {
             nearest = i;
         }
     }
@@ -61,8 +62,8 @@ void FollowPath::UpdateTargetPosition() {
 }
 
 bool FollowPath::ReachCurrentTarget() const {
-    return engine::Vector3::Distance(ProjectPosition(ActorPosition()), ProjectPosition(targetPosition_)) <
-           targetReachThreshold;
+    return engine::Vector3::Distance(ProjectPosition(ActorPosition()),
+                                     ProjectPosition(targetPosition_)) < targetReachThreshold;
 }
 
 engine::Vector3 FollowPath::NavigationGoal() {
@@ -71,7 +72,8 @@ engine::Vector3 FollowPath::NavigationGoal() {
     if (!agent || !agent->IsOnNavMesh()) return targetPosition_;
     foundPath_ = false;
     agent->Warp(ActorPosition());
-    if (!agent->IsOnNavMesh() || !agent->CalculatePath(targetPosition_, navMeshPath_)) return targetPosition_;
+    if (!agent->IsOnNavMesh() || !agent->CalculatePath(targetPosition_, navMeshPath_))
+        return targetPosition_;
     const std::vector<engine::Vector3>& corners = navMeshPath_.Corners();
     // A Partial path ends short of the target; that is what "not found" means here. The
     // mesh floats a voxel above the floor, so the end is judged on the ground below it.

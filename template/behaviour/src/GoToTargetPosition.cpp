@@ -16,7 +16,9 @@ void GoToTargetPosition::Init(IMoveActor& actor) {
     navMeshPath_ = engine::NavMeshPath{};
 }
 
-void GoToTargetPosition::Enable() { Behaviour::Enable(); }
+void GoToTargetPosition::Enable() {
+    Behaviour::Enable();
+}
 
 void GoToTargetPosition::Disable() {
     Behaviour::Disable();
@@ -66,11 +68,13 @@ void GoToTargetPosition::Update() {
             if (const std::optional<bool> atTarget = PathEndsAtTarget()) pathFound_ = *atTarget;
         }
     }
-    const Mirefold::detail::Steering steering = Mirefold::detail::SteerTowards(goal, ActorPosition());
+    const Mirefold::detail::Steering steering =
+        Mirefold::detail::SteerTowards(goal, ActorPosition());
     if (actor_) actor_->SetMoveDirection(steering.velocity);
-    const engine::Vector3 target = targetPosition ? targetPosition->Position() : engine::Vector3::Zero();
-    reachTargetPosition_ =
-        engine::Vector3::Distance(ProjectPosition(ActorPosition()), ProjectPosition(target)) < reachThreshold;
+    const engine::Vector3 target =
+        targetPosition ? targetPosition->Position() : engine::Vector3::Zero();
+    reachTargetPosition_ = engine::Vector3::Distance(ProjectPosition(ActorPosition()),
+                                                     ProjectPosition(target)) < reachThreshold;
     canRun_ = steering.speedFactor > 0.1f;
 }
 

@@ -2,12 +2,12 @@
 // Ground projection shared by the path-following behaviours: straight down, unlimited,
 // against every collider; a world without physics, or nothing below, leaves p as it is.
 
+#include <optional>
+
 #include "engine/core/World.hpp"
 #include "engine/math/Ray.hpp"
 #include "engine/math/Vector3.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
-
-#include <optional>
 
 namespace Mirefold::detail {
 

@@ -25,7 +25,8 @@ std::vector<PolyPath::DebugSegment> PolyPath::DebugSegments() const {
     constexpr engine::Color kClosing{0.8f, 0.1f, 0.2f, 1.0f};
     const std::vector<engine::Vector3> world = GetWorldPosition();
     std::vector<DebugSegment> segments;
-    for (size_t i = 1; i < world.size(); ++i) segments.push_back({world[i - 1], world[i], kSegment});
+    for (size_t i = 1; i < world.size(); ++i)
+        segments.push_back({world[i - 1], world[i], kSegment});
     // Two points already make the only segment; closing them would draw it twice.
     if (world.size() >= 3) segments.push_back({world.back(), world.front(), kClosing});
     return segments;

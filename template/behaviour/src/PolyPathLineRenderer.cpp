@@ -5,7 +5,8 @@
 namespace Mirefold {
 
 void PolyPathLineRenderer::Describe(engine::TypeBuilder<PolyPathLineRenderer>& t) {
-    t.Field("autoUpdate", &PolyPathLineRenderer::autoUpdate, "rebuild the line every frame while playing");
+    t.Field("autoUpdate", &PolyPathLineRenderer::autoUpdate,
+            "rebuild the line every frame while playing");
     t.Operation("Rebuild", &PolyPathLineRenderer::Rebuild);
 }
 
@@ -16,7 +17,8 @@ void PolyPathLineRenderer::Rebuild() {
     const std::vector<PolyPath::Point>& points = polyPath_->points;
     lineRenderer_->SetPositionCount(static_cast<int>(points.size()));
     lineRenderer_->useWorldSpace = false;
-    for (size_t i = 0; i < points.size(); ++i) lineRenderer_->SetPosition(static_cast<int>(i), points[i].position);
+    for (size_t i = 0; i < points.size(); ++i)
+        lineRenderer_->SetPosition(static_cast<int>(i), points[i].position);
 }
 
 void PolyPathLineRenderer::OnUpdate() {
@@ -24,6 +26,8 @@ void PolyPathLineRenderer::OnUpdate() {
 }
 
 // Outside play, tools are the only thing that changes the path, and they report it here.
-void PolyPathLineRenderer::OnEdited() { Rebuild(); }
+void PolyPathLineRenderer::OnEdited() {
+    Rebuild();
+}
 
 }  // namespace Mirefold

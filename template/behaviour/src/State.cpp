@@ -3,7 +3,8 @@
 namespace Mirefold::StateMachineBehaviour {
 
 void State::EventTriggerTransition::Describe(engine::TypeBuilder<EventTriggerTransition>& t) {
-    t.Field("Event", &EventTriggerTransition::Event, "the event component that fires this transition");
+    t.Field("Event", &EventTriggerTransition::Event,
+            "the event component that fires this transition");
     t.Field("NewState", &EventTriggerTransition::NewState, "the state it leads to");
 }
 
@@ -15,7 +16,8 @@ void State::EventTriggerTransition::Subscribe(std::function<void(State*)> onFire
 
 void State::EventTriggerTransition::UnSub() {
     // An event destroyed first took its handler list with it.
-    if (subscribed_ && Event.Get() == subscribed_) subscribed_->Triggered.Remove(this, &EventTriggerTransition::OnTriggered);
+    if (subscribed_ && Event.Get() == subscribed_)
+        subscribed_->Triggered.Remove(this, &EventTriggerTransition::OnTriggered);
     subscribed_ = nullptr;
 }
 

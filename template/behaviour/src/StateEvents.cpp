@@ -23,7 +23,8 @@ void EnterTrigger::OnCreate() {
 }
 
 void EnterTrigger::OnDestroyed() {
-    if (subscribed_ && trigger.Get() == subscribed_) subscribed_->OnTriggerEnteredEvent.Remove(this, &EnterTrigger::OnEntered);
+    if (subscribed_ && trigger.Get() == subscribed_)
+        subscribed_->OnTriggerEnteredEvent.Remove(this, &EnterTrigger::OnEntered);
     subscribed_ = nullptr;
 }
 
@@ -42,7 +43,8 @@ void ExitTrigger::OnCreate() {
 }
 
 void ExitTrigger::OnDestroyed() {
-    if (subscribed_ && trigger.Get() == subscribed_) subscribed_->OnTriggerExitedEvent.Remove(this, &ExitTrigger::OnExited);
+    if (subscribed_ && trigger.Get() == subscribed_)
+        subscribed_->OnTriggerExitedEvent.Remove(this, &ExitTrigger::OnExited);
     subscribed_ = nullptr;
 }
 
@@ -51,7 +53,8 @@ void ExitTrigger::OnExited(engine::Collider& other) {
 }
 
 void WaitTrigger::Describe(engine::TypeBuilder<WaitTrigger>& t) {
-    t.Field("time", &WaitTrigger::time, "seconds of scaled game time from entering to firing").Range(0, 86400);
+    t.Field("time", &WaitTrigger::time, "seconds of scaled game time from entering to firing")
+        .Range(0, 86400);
 }
 
 void WaitTrigger::EnableTrigger() {

@@ -3,7 +3,8 @@
 namespace Mirefold::StateMachineBehaviour {
 
 void StateMachineController::Describe(engine::TypeBuilder<StateMachineController>& t) {
-    t.Field("entryState", &StateMachineController::entryState, "entered before the first frame; empty stays idle");
+    t.Field("entryState", &StateMachineController::entryState,
+            "entered before the first frame; empty stays idle");
 }
 
 void StateMachineController::OnStart() {

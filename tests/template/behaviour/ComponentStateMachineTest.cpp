@@ -1,18 +1,17 @@
-#include "physics/PhysicsFixture.hpp"
-#include "template/behaviour/BehaviourTypes.hpp"
-#include "template/behaviour/ContactStateEvents.hpp"
-#include "template/behaviour/State.hpp"
-#include "template/behaviour/StateMachineController.hpp"
-#include "template/behaviour/WaitTrigger.hpp"
-
-#include "engine/data/Data.hpp"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
+
+#include "engine/data/Data.hpp"
+#include "physics/PhysicsFixture.hpp"
+#include "template/behaviour/BehaviourTypes.hpp"
+#include "template/behaviour/ContactStateEvents.hpp"
+#include "template/behaviour/State.hpp"
+#include "template/behaviour/StateMachineController.hpp"
+#include "template/behaviour/WaitTrigger.hpp"
 
 namespace {
 
@@ -78,7 +77,8 @@ protected:
         from.TriggerTransitions.push_back(transition);
     }
     StateMachineController& Start(State* entry) {
-        auto& controller = Create("Controller", &root.GetTransform()).AddComponent<StateMachineController>();
+        auto& controller =
+            Create("Controller", &root.GetTransform()).AddComponent<StateMachineController>();
         controller.entryState = entry;
         root.SetActive(true);
         StepFrames(1);  // start, then the first update
@@ -106,7 +106,8 @@ TEST_F(ComponentMachineTest, SwitchLeavesOldThenEntersNewAndOnlyTheCurrentBehavi
     events["toA"]->Fire();  // B is not current: nobody listens
     events["toB"]->Fire();
     StepFrames(1);
-    EXPECT_EQ(journal, (Journal{"A:disable", "toB:off", "alsoA:off", "B:enable", "toA:on", "B:update"}));
+    EXPECT_EQ(journal,
+              (Journal{"A:disable", "toB:off", "alsoA:off", "B:enable", "toA:on", "B:update"}));
     EXPECT_EQ(Current(controller), "B");
 }
 
@@ -117,7 +118,8 @@ struct ReentryCase {
     Journal journal;
 };
 
-class SharedEventReentry : public ComponentMachineTest, public ::testing::WithParamInterface<ReentryCase> {};
+class SharedEventReentry : public ComponentMachineTest,
+                           public ::testing::WithParamInterface<ReentryCase> {};
 
 // One event on A -> B and on B -> C: handlers run over the snapshot taken when the
 // firing began, in subscription order.
@@ -145,10 +147,14 @@ TEST_P(SharedEventReentry, OneFiringWalksTheTransitionsInSubscriptionOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SharedEventReentry,
-    ::testing::Values(ReentryCase{"EarlierStateFirstSwitchesTwice", false, "C",
-                                  {"A:disable", "shared:off", "B:enable", "shared:on", "B:disable", "shared:off",
-                                   "C:enable"}},
-                      ReentryCase{"EnteredStateFirstIsIgnored", true, "B",
+    ::testing::Values(ReentryCase{"EarlierStateFirstSwitchesTwice",
+                                  false,
+                                  "C",
+                                  {"A:disable", "shared:off", "B:enable", "shared:on", "B:disable",
+                                   "shared:off", "C:enable"}},
+                      ReentryCase{"EnteredStateFirstIsIgnored",
+                                  true,
+                                  "B",
                                   {"A:disable", "shared:off", "B:enable", "shared:on"}}),
     [](const auto& param) { return std::string(param.param.name); });
 
@@ -159,7 +165,8 @@ TEST_F(ComponentMachineTest, SelfTransitionLeavesAndReentersAndAnEmptyTargetEnds
     StateMachineController& controller = Start(&a);
     journal.clear();
     events["again"]->Fire();
-    EXPECT_EQ(journal, (Journal{"A:disable", "again:off", "end:off", "A:enable", "again:on", "end:on"}));
+    EXPECT_EQ(journal,
+              (Journal{"A:disable", "again:off", "end:off", "A:enable", "again:on", "end:on"}));
     journal.clear();
     events["end"]->Fire();
     StepFrames(2);
@@ -249,7 +256,8 @@ struct TagCase {
     bool fires;
 };
 
-class ContactStateEvents : public ComponentMachineTest, public ::testing::WithParamInterface<TagCase> {};
+class ContactStateEvents : public ComponentMachineTest,
+                           public ::testing::WithParamInterface<TagCase> {};
 
 TEST_P(ContactStateEvents, EnterAndExitFireForExactTagMatchesOnly) {
     const TagCase& c = GetParam();
@@ -280,7 +288,8 @@ TEST_P(ContactStateEvents, EnterAndExitFireForExactTagMatchesOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ContactStateEvents,
-                         ::testing::Values(TagCase{"NoTagTakesAll", "", true}, TagCase{"ExactTag", "Player", true},
+                         ::testing::Values(TagCase{"NoTagTakesAll", "", true},
+                                           TagCase{"ExactTag", "Player", true},
                                            TagCase{"CaseMatters", "player", false},
                                            TagCase{"OtherTag", "Enemy", false}),
                          [](const auto& param) { return std::string(param.param.name); });

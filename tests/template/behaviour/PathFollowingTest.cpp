@@ -1,21 +1,20 @@
-#include "physics/PhysicsFixture.hpp"
-#include "template/behaviour/BehaviourTypes.hpp"
-#include "template/behaviour/FollowPath.hpp"
-#include "template/behaviour/GoToTargetPosition.hpp"
-#include "template/behaviour/PolyPath.hpp"
-#include "template/behaviour/PolyPathLineRenderer.hpp"
-
-#include "engine/data/Data.hpp"
-#include "engine/navigation/Navigation.hpp"
-#include "engine/render/LineRenderer.hpp"
-#include "engine/render/RenderModule.hpp"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include "engine/data/Data.hpp"
+#include "engine/navigation/Navigation.hpp"
+#include "engine/render/LineRenderer.hpp"
+#include "engine/render/RenderModule.hpp"
+#include "physics/PhysicsFixture.hpp"
+#include "template/behaviour/BehaviourTypes.hpp"
+#include "template/behaviour/FollowPath.hpp"
+#include "template/behaviour/GoToTargetPosition.hpp"
+#include "template/behaviour/PolyPath.hpp"
+#include "template/behaviour/PolyPathLineRenderer.hpp"
 
 namespace {
 
@@ -68,7 +67,8 @@ protected:
 TEST_F(PathFixture, PolyPathStartsWithTwoPointsAndPlacesThemThroughItsTransform) {
     PolyPath& path = At("P", {1, 2, 3}).AddComponent<PolyPath>();
     path.Owner().GetTransform().SetLocalScale({2, 2, 2});
-    EXPECT_THAT(path.GetWorldPosition(), ::testing::ElementsAre(Near(Vector3{1, 2, 3}), Near(Vector3{1, 2, 5})));
+    EXPECT_THAT(path.GetWorldPosition(),
+                ::testing::ElementsAre(Near(Vector3{1, 2, 3}), Near(Vector3{1, 2, 5})));
 }
 
 struct SegmentCase {
@@ -83,7 +83,8 @@ class PolyPathSegments : public PathFixture, public ::testing::WithParamInterfac
 TEST_P(PolyPathSegments, GreenBetweenNeighboursRedClosingFromThreePoints) {
     const SegmentCase& c = GetParam();
     std::vector<Vector3> points;
-    for (int i = 0; i < c.points; ++i) points.push_back({static_cast<float>(i), 0, static_cast<float>(i * i)});
+    for (int i = 0; i < c.points; ++i)
+        points.push_back({static_cast<float>(i), 0, static_cast<float>(i * i)});
     const auto segments = Path(points, {0, 1, 0}).DebugSegments();
     ASSERT_EQ(segments.size(), static_cast<size_t>(c.green + (c.closing ? 1 : 0)));
     for (int i = 0; i < c.green; ++i) {
@@ -99,9 +100,11 @@ TEST_P(PolyPathSegments, GreenBetweenNeighboursRedClosingFromThreePoints) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PolyPathSegments,
-                         ::testing::Values(SegmentCase{"Empty", 0, 0, false}, SegmentCase{"One", 1, 0, false},
+                         ::testing::Values(SegmentCase{"Empty", 0, 0, false},
+                                           SegmentCase{"One", 1, 0, false},
                                            SegmentCase{"TwoHaveNoClosingLine", 2, 1, false},
-                                           SegmentCase{"Three", 3, 2, true}, SegmentCase{"Five", 5, 4, true}),
+                                           SegmentCase{"Three", 3, 2, true},
+                                           SegmentCase{"Five", 5, 4, true}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(PathFixture, LineRendererTakesLocalPointsAndFollowsEditsOnlyWithAutoUpdate) {
@@ -111,8 +114,9 @@ TEST_F(PathFixture, LineRendererTakesLocalPointsAndFollowsEditsOnlyWithAutoUpdat
     auto& copier = path.Owner().AddComponent<Mirefold::PolyPathLineRenderer>();
     copier.Rebuild();
     EXPECT_FALSE(line.useWorldSpace);
-    EXPECT_THAT(line.Positions(), ::testing::ElementsAre(Near(Vector3{0, 0, 0}), Near(Vector3{1, 0, 0}),
-                                                         Near(Vector3{1, 0, 2})));
+    EXPECT_THAT(line.Positions(),
+                ::testing::ElementsAre(Near(Vector3{0, 0, 0}), Near(Vector3{1, 0, 0}),
+                                       Near(Vector3{1, 0, 2})));
 
     path.points.pop_back();
     StepFrames(1, 0.02f);
@@ -174,7 +178,8 @@ TEST_P(OffMeshSpeed, BothBehavioursSlowDownInsideOneMetreInAStraightLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OffMeshSpeed,
-                         ::testing::Values(SpeedCase{"Far", 3, 1, true}, SpeedCase{"OneMetre", 1, 1, true},
+                         ::testing::Values(SpeedCase{"Far", 3, 1, true},
+                                           SpeedCase{"OneMetre", 1, 1, true},
                                            SpeedCase{"Half", 0.5f, 0.5f, true},
                                            SpeedCase{"JustAboveCutoff", 0.11f, 0.11f, true},
                                            SpeedCase{"BelowCutoff", 0.05f, 0.05f, false}),
@@ -187,7 +192,8 @@ TEST_F(PathFixture, FollowPathAimsAtGroundProjectionsAndAdvancesPastAReachedPoin
     follow.Init(actor);
     actor.position = {3.9f, 0, 0.1f};  // nearest to, and within reach of, point 1
     follow.Enable();
-    EXPECT_THAT(follow.TargetPosition(), Near(Vector3{4, 0, 4})) << "points lie on the floor, next after the reached";
+    EXPECT_THAT(follow.TargetPosition(), Near(Vector3{4, 0, 4}))
+        << "points lie on the floor, next after the reached";
     actor.position = {1, 0, 0};  // nearest to point 0 but not on it
     follow.Enable();
     EXPECT_THAT(follow.TargetPosition(), Near(Vector3{0, 0, 0}));
@@ -243,7 +249,8 @@ TEST_F(PathFixture, OnTheMeshAReachableGoalIsWalkedToByCorners) {
     goTo.Update();
     EXPECT_TRUE(goTo.PathFound());
     EXPECT_THAT(actor.asked.back(), NearOnMesh(Vector3{1, 0, 0}));
-    EXPECT_THAT(agent.Position(), NearOnMesh(Vector3{-3, 0, 0})) << "the agent is warped to the actor";
+    EXPECT_THAT(agent.Position(), NearOnMesh(Vector3{-3, 0, 0}))
+        << "the agent is warped to the actor";
     EXPECT_TRUE(goTo.IsClearPathFound());
     EXPECT_THAT(goTo.GetNavMeshEndPoint(), NearOnMesh(Vector3{3, 0, 0}));
 

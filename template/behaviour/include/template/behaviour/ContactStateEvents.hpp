@@ -4,12 +4,12 @@
 /// listen from creation to destruction, whether or not their state is current. The relay
 /// is a Ref and may be destroyed first; a relay set after creation is not listened to.
 
+#include <string>
+
 #include "engine/core/Ref.hpp"
 #include "engine/physics/Collider.hpp"
 #include "template/behaviour/StateEvent.hpp"
 #include "template/behaviour/TriggerEvent.hpp"
-
-#include <string>
 
 namespace Mirefold::StateMachineBehaviour {
 

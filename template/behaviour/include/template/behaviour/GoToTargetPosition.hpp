@@ -7,14 +7,14 @@
 /// target and agent are Refs and may go away: without a target the goal is the origin
 /// projected to the ground; without an agent the walk is straight. Metres.
 
+#include <optional>
+
 #include "engine/core/Ref.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/math/Vector3.hpp"
 #include "engine/navigation/NavMeshAgent.hpp"
 #include "engine/navigation/NavMeshPath.hpp"
 #include "template/behaviour/StateMachine.hpp"
-
-#include <optional>
 
 namespace engine {
 class World;

@@ -4,11 +4,11 @@
 /// points. Positions are metres in the object's local space; rotations are Euler degrees,
 /// carried along for tools and not used by the path queries.
 
+#include <vector>
+
 #include "engine/core/Component.hpp"
 #include "engine/math/Color.hpp"
 #include "engine/math/Vector3.hpp"
-
-#include <vector>
 
 class PolyPath : public engine::Component {
     WHIRL_TYPE(PolyPath, engine::Component)

@@ -5,14 +5,14 @@
 /// firing raises ChangeState(target) whether or not this state is current. The list is
 /// fixed once the state exists: its records are subscribed by address.
 
+#include <functional>
+#include <vector>
+
 #include "engine/core/Component.hpp"
 #include "engine/core/Event.hpp"
 #include "engine/core/Ref.hpp"
 #include "template/behaviour/StateBehaviour.hpp"
 #include "template/behaviour/StateEvent.hpp"
-
-#include <functional>
-#include <vector>
 
 namespace Mirefold::StateMachineBehaviour {
 
