@@ -3,7 +3,6 @@
 #include "engine/core/TypeRegistry.hpp"
 #include "template/behaviour/ColliderEvent.hpp"
 #include "template/behaviour/ContactStateEvents.hpp"
-#include "template/behaviour/PolyPath.hpp"
 #include "template/behaviour/PolyPathLineRenderer.hpp"
 #include "template/behaviour/State.hpp"
 #include "template/behaviour/StateMachineController.hpp"
@@ -14,7 +13,6 @@ namespace Mirefold {
 void RegisterBehaviourTypes(engine::TypeRegistry& registry) {
     registry.Add<TriggerEvent>();
     registry.Add<ColliderEvent>();
-    registry.Add<PolyPath>();
     registry.Add<PolyPathLineRenderer>();
     using namespace StateMachineBehaviour;
     registry.Add<StateEvent>();

@@ -11,6 +11,7 @@
 #include "template/utils/InternalLogger.hpp"
 #include "template/utils/JoystickCharacterControl.hpp"
 #include "template/utils/LazyTransform.hpp"
+#include "template/utils/PolyPath.hpp"
 #include "template/utils/StartupSettings.hpp"
 #include "template/utils/VirtualJoyStick.hpp"
 #include "template/utils/VirtualJoyStickSharedData.hpp"
@@ -25,6 +26,7 @@ void RegisterUtilsTypes(engine::TypeRegistry& registry) {
     registry.Add<BezierLoft>();
     registry.Add<ObjectPlacer>();
     registry.Add<BoxObjectPlacer>();
+    registry.Add<::PolyPath>();
     registry.Add<FPSRequest>();
     registry.Add<DontDestroyOnLoad>();
     registry.Add<CameraDepthTextureMode>();

@@ -11,9 +11,10 @@
 #include "engine/render/RenderModule.hpp"
 #include "physics/PhysicsFixture.hpp"
 #include "template/behaviour/BehaviourTypes.hpp"
+#include "template/utils/UtilsTypes.hpp"
 #include "template/behaviour/FollowPath.hpp"
 #include "template/behaviour/GoToTargetPosition.hpp"
-#include "template/behaviour/PolyPath.hpp"
+#include "template/utils/PolyPath.hpp"
 #include "template/behaviour/PolyPathLineRenderer.hpp"
 
 namespace {
@@ -366,6 +367,7 @@ TEST_F(PathFixture, PathsAndBehavioursLoadFromSceneDataAndABadThresholdIsRefused
     engine::RegisterPhysicsTypes(types);
     engine::RegisterRenderTypes(types);
     engine::RegisterNavigationTypes(types);
+    Mirefold::RegisterUtilsTypes(types);  // PolyPath
     Mirefold::RegisterBehaviourTypes(types);
     types.Add<PathWalker>();
     const auto scene = [](const char* threshold) {

@@ -12,7 +12,7 @@
 #include "engine/math/Vector3.hpp"
 #include "engine/navigation/NavMeshAgent.hpp"
 #include "engine/navigation/NavMeshPath.hpp"
-#include "template/behaviour/PolyPath.hpp"
+#include "template/utils/PolyPath.hpp"
 #include "template/behaviour/StateMachine.hpp"
 
 namespace engine {

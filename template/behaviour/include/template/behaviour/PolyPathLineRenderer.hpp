@@ -6,7 +6,7 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/render/LineRenderer.hpp"
-#include "template/behaviour/PolyPath.hpp"
+#include "template/utils/PolyPath.hpp"
 
 namespace Mirefold {
 

@@ -1,4 +1,4 @@
-#include "template/behaviour/PolyPath.hpp"
+#include "template/utils/PolyPath.hpp"
 
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/Transform.hpp"
