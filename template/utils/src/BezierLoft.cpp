@@ -18,6 +18,7 @@ Vector2 Rot90(Vector2 v) { return {-v.y, v.x}; }
 
 void BezierLoft::Describe(engine::TypeBuilder<BezierLoft>& t) {
     t.Field("profile", &BezierLoft::profile, "cross-section in the ring frame's x and y");
+    t.Field("profilePath", &BezierLoft::profilePath, "when set, its points' x and y replace the profile at each build");
     t.Field("thickness", &BezierLoft::thickness, "offset of the returning copy with duplicationClose");
     t.Field("duplicationClose", &BezierLoft::duplicationClose);
     t.Field("close", &BezierLoft::close, "join the last profile vertex back to the first");
@@ -69,6 +70,10 @@ void BezierLoft::AddRing(const Matrix4x4& frame, const std::vector<Vector2>& out
 }
 
 engine::Mesh* BezierLoft::GenerateMesh() {
+    if (profilePath) {
+        profile.clear();
+        for (const PolyPath::Point& point : profilePath->points) profile.push_back({point.position.x, point.position.y});
+    }
     if (profile.size() < 2 || !FindBezier()) return mesh_.get();
     const std::vector<Vector2> outline = WorkingProfile();
     const int pointCount = bezier_->PointCount();

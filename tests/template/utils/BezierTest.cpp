@@ -2,6 +2,7 @@
 #include "template/utils/Bezier.hpp"
 #include "template/utils/BezierLineRenderer.hpp"
 #include "template/utils/BezierLoft.hpp"
+#include "template/utils/PolyPath.hpp"
 
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/Transform.hpp"
@@ -234,6 +235,29 @@ TEST_F(BezierLoftTest, DuplicationCloseRunsBackAlongAnOffsetCopy) {
             EXPECT_NEAR(outline[i].y, c.outline[i].y, 1e-5f) << i;
         }
     }
+}
+
+TEST_F(BezierLoftTest, AProfilePathReplacesTheProfileAtEveryBuild) {
+    BezierLoft& loft = Loft(Path({0, 1}));
+    auto& drawn = Create("Profile").AddComponent<PolyPath>();
+    drawn.points = {{{0, 0, 7}, {}}, {{2, 0, 7}, {}}, {{2, 3, 7}, {}}};  // z is not part of a profile
+    loft.profile = {{9, 9}, {8, 8}};
+    loft.profilePath = &drawn;
+    loft.subCount = 1;
+    const engine::Mesh* mesh = loft.GenerateMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(loft.profile, (std::vector<Vector2>{{0, 0}, {2, 0}, {2, 3}}));
+    ASSERT_EQ(mesh->VertexCount(), 8);  // two rings of three plus the seam
+    EXPECT_EQ(mesh->Vertices()[2], (Vector3{2, 3, 0}));
+
+    drawn.points.pop_back();  // an edit to the path shows at the next build
+    loft.GenerateMesh();
+    EXPECT_EQ(loft.profile.size(), 2u);
+
+    GetWorld().Destroy(drawn.Owner());
+    StepFrames(1);
+    loft.GenerateMesh();  // the path is gone: the last profile stays
+    EXPECT_EQ(loft.profile.size(), 2u);
 }
 
 TEST_F(BezierLoftTest, BuildReusesOneMeshAndAShortProfileKeepsIt) {

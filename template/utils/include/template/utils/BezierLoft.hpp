@@ -9,6 +9,7 @@
 #include "engine/render/Mesh.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "template/utils/Bezier.hpp"
+#include "template/utils/PolyPath.hpp"
 
 #include <memory>
 #include <vector>
@@ -22,6 +23,9 @@ public:
     static void Describe(engine::TypeBuilder<BezierLoft>& t);
 
     std::vector<engine::Vector2> profile{{0, 0}, {1, 1}};
+    /// When set, the x and y of its points replace `profile` at every build (drawn as a
+    /// path in the scene rather than typed as numbers). Referenced, not owned.
+    engine::Ref<PolyPath> profilePath;
     /// Offset of the returning copy of the profile when duplicationClose is set, metres.
     float thickness = 0.1f;
     /// Build a closed outline: out along the profile, back along a copy offset by
