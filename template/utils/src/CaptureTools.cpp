@@ -6,6 +6,8 @@
 #include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/render/RenderModule.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/RectTransform.hpp"
 
 #include <filesystem>
 #include <system_error>
@@ -82,6 +84,17 @@ void VideoRecordingFingerController::OnUpdate() {
     lazyTransform->SetPosition({pointer.x, pointer.y, 0});
     if (input->GetPointerDown()) lazyTransform->SetLocalScale(Vector3::One() * mouseDownScale);
     if (input->GetPointerUp()) lazyTransform->SetLocalScale(Vector3::One());
+    ShowOnCanvas();
+}
+
+void VideoRecordingFingerController::ShowOnCanvas() {
+    auto* rect = lazyTransform->Owner().GetComponent<engine::RectTransform>();
+    if (!rect) return;
+    const auto* canvas = lazyTransform->Owner().GetComponentInParent<engine::Canvas>(true);
+    const float scale = canvas && canvas->ScaleFactor() > 0 ? canvas->ScaleFactor() : 1.0f;
+    const Vector3 eased = lazyTransform->GetTransform().Position();
+    rect->anchorMin = rect->anchorMax = {0, 0};
+    rect->anchoredPosition = {eased.x / scale, eased.y / scale};
 }
 
 }  // namespace Mirefold

@@ -53,6 +53,13 @@ TEST_F(ShowcaseTest, ACarouselDragSnapsTheNextCardToTheCentre) {
     EXPECT_EQ(carousel.CurrentCentralIndex(), 1);
     EXPECT_TRUE(run.World().FindObject("Canvas/Pages/CarouselPage/Chosen")->IsActiveSelf())
         << "the index-changed call wired in the scene did not run";
+
+    // The recording hand has eased after the pointer to where the drag ended.
+    const auto hand = run.ScreenRect("Canvas/Finger/Hand");
+    ASSERT_TRUE(hand);
+    const engine::Vector2 released = centre + engine::Vector2{-rect->width * 0.3f, 0};
+    EXPECT_NEAR(hand->Center().x, released.x, 2.0f);
+    EXPECT_NEAR(hand->Center().y, released.y, 2.0f);
 }
 
 TEST_F(ShowcaseTest, ATabSlidesItsPageInAndTheListCoastsAndRecyclesItsRows) {

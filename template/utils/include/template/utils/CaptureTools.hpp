@@ -64,7 +64,9 @@ public:
 
 /// Moves a hand image after the pointer through a LazyTransform, shrinks it while the
 /// pointer is pressed, and hides or shows it with the space key. The hand is the
-/// first child of this object.
+/// first child of this object. On a canvas, where an element's place is its anchored
+/// position rather than its transform's, the eased position is shown there (canvas
+/// units from the canvas's lower-left corner).
 class VideoRecordingFingerController : public engine::Component {
     WHIRL_TYPE(VideoRecordingFingerController, engine::Component)
 
@@ -81,6 +83,8 @@ protected:
     void OnUpdate() override;
 
 private:
+    void ShowOnCanvas();
+
     engine::Ref<engine::SceneObject> handImage_;
 };
 
