@@ -1,7 +1,10 @@
 #include "template/behaviour/BehaviourTypes.hpp"
 
 #include "engine/core/TypeRegistry.hpp"
+#include "template/behaviour/Chasing.hpp"
 #include "template/behaviour/ColliderEvent.hpp"
+#include "template/behaviour/Idle.hpp"
+#include "template/behaviour/Patrol.hpp"
 #include "template/behaviour/ContactStateEvents.hpp"
 #include "template/behaviour/PolyPathLineRenderer.hpp"
 #include "template/behaviour/State.hpp"
@@ -22,5 +25,8 @@ void RegisterBehaviourTypes(engine::TypeRegistry& registry) {
     registry.Add<StateBehaviour>();
     registry.Add<State>();
     registry.Add<StateMachineController>();
+    registry.Add<Idle>();
+    registry.Add<Patrol>();
+    registry.Add<Chasing>();
 }
 }  // namespace Mirefold
