@@ -19,6 +19,7 @@ void RegisterBehaviourTypes(engine::TypeRegistry& registry) {
     registry.Add<PolyPathLineRenderer>();
     using namespace StateMachineBehaviour;
     registry.Add<StateEvent>();
+    registry.Add<TriggerContactEvent>();
     registry.Add<EnterTrigger>();
     registry.Add<ExitTrigger>();
     registry.Add<WaitTrigger>();

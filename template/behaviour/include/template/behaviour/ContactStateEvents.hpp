@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/core/Event.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/physics/Collider.hpp"
 #include "template/behaviour/StateEvent.hpp"
@@ -13,42 +14,52 @@
 
 namespace Mirefold::StateMachineBehaviour {
 
-class EnterTrigger : public StateEvent {
-    WHIRL_TYPE(EnterTrigger, StateEvent)
+/// What both contact events share; each names the relay event it listens to.
+class TriggerContactEvent : public StateEvent {
+    WHIRL_TYPE(TriggerContactEvent, StateEvent)
 
 public:
-    static void Describe(engine::TypeBuilder<EnterTrigger>& t);
+    static void Describe(engine::TypeBuilder<TriggerContactEvent>& t);
 
     engine::Ref<TriggerEvent> trigger;
     /// Empty: every collider counts. Case-sensitive.
     std::string tagCompare;
 
 protected:
+    TriggerContactEvent() = default;
+    virtual engine::Event<engine::Collider&>& Watched(TriggerEvent& relay) const = 0;
     void OnCreate() override;
     void OnDestroyed() override;
 
 private:
-    void OnEntered(engine::Collider& other);
-    TriggerEvent* subscribed_ = nullptr;
+    void OnContact(engine::Collider& other);
+    // The relay listened to, kept apart from `trigger` so a later change of the field
+    // cannot leave a handler behind; empty once the relay is gone.
+    engine::Ref<TriggerEvent> subscribed_;
 };
 
-class ExitTrigger : public StateEvent {
-    WHIRL_TYPE(ExitTrigger, StateEvent)
+class EnterTrigger : public TriggerContactEvent {
+    WHIRL_TYPE(EnterTrigger, TriggerContactEvent)
 
 public:
-    static void Describe(engine::TypeBuilder<ExitTrigger>& t);
-
-    engine::Ref<TriggerEvent> trigger;
-    /// Empty: every collider counts. Case-sensitive.
-    std::string tagCompare;
+    static void Describe(engine::TypeBuilder<EnterTrigger>&) {}
 
 protected:
-    void OnCreate() override;
-    void OnDestroyed() override;
+    engine::Event<engine::Collider&>& Watched(TriggerEvent& relay) const override {
+        return relay.OnTriggerEnteredEvent;
+    }
+};
 
-private:
-    void OnExited(engine::Collider& other);
-    TriggerEvent* subscribed_ = nullptr;
+class ExitTrigger : public TriggerContactEvent {
+    WHIRL_TYPE(ExitTrigger, TriggerContactEvent)
+
+public:
+    static void Describe(engine::TypeBuilder<ExitTrigger>&) {}
+
+protected:
+    engine::Event<engine::Collider&>& Watched(TriggerEvent& relay) const override {
+        return relay.OnTriggerExitedEvent;
+    }
 };
 
 }  // namespace Mirefold::StateMachineBehaviour
