@@ -216,7 +216,7 @@ StoreOpener::Attempt StoreOpener::OpenImmutable() const {
 }
 
 StoreOpener::Attempt StoreOpener::Inspect(std::unique_ptr<SqliteConnection> connection) const {
-    StoreInspection inspection = InspectStore(*connection);
+    StoreFileCheck inspection = CheckStoreFile(*connection);
     return {std::move(connection), inspection.verdict, std::move(inspection.reason)};
 }
 

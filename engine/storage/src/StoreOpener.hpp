@@ -12,7 +12,7 @@
 #include "SqliteConnection.hpp"
 #include "StoreDatabase.hpp"
 #include "StoreFileSet.hpp"
-#include "StoreInspection.hpp"
+#include "StoreFileCheck.hpp"
 
 namespace engine::storage {
 

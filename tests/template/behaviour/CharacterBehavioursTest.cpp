@@ -9,7 +9,7 @@
 #include "engine/animation/Animator.hpp"
 #include "engine/data/Data.hpp"
 #include "engine/navigation/Navigation.hpp"
-#include "physics/PhysicsFixture.hpp"
+#include "NavigationFixture.hpp"
 #include "template/behaviour/BehaviourTypes.hpp"
 #include "template/behaviour/Chasing.hpp"
 #include "template/behaviour/Idle.hpp"
@@ -31,7 +31,7 @@ MATCHER_P(Near, expected, "") { return Vector3::Distance(arg, expected) < 1e-3f;
 
 // A character at `at`: a controller driving a weightless body, and an animator whose
 // controller knows the blend float "Speed".
-class CharacterFixture : public engine::testing::PhysicsFixture {
+class CharacterFixture : public NavigationFixture {
 protected:
     CharacterFixture() {
         animatorController = std::make_unique<engine::AnimatorController>();
@@ -62,23 +62,7 @@ protected:
         behaviour.MovingBlendKey = "Speed";
         return behaviour;
     }
-    PolyPath& Route(std::vector<Vector3> points) {
-        auto& path = At("Route", {}).AddComponent<PolyPath>();
-        path.points.clear();
-        for (const Vector3& p : points) path.points.push_back({p, {}});
-        return path;
-    }
-    // A static floor slab whose top is at y = 0, centred at (x, z).
-    void Slab(float x, float z, float size) { Box(At("Slab", {x, -0.5f, z}), {size, 1, size}); }
-    engine::NavMeshAgent& Agent(Vector3 at) {
-        auto& agent = At("Agent", at).AddComponent<engine::NavMeshAgent>();
-        agent.updatePosition = false;
-        return agent;
-    }
-    void BuildMesh() {
-        std::string error;
-        ASSERT_TRUE(engine::BuildNavMesh(GetWorld(), {}, -1, &error)) << error;
-    }
+    PolyPath& Route(std::vector<Vector3> points) { return Path(std::move(points), {}, "Route"); }
     Vector3 Asked() const { return controller->targetXZVelocity; }
     float Blend() const { return animator->GetFloat("Speed"); }
 

@@ -9,7 +9,7 @@
 #include "engine/navigation/Navigation.hpp"
 #include "engine/render/LineRenderer.hpp"
 #include "engine/render/RenderModule.hpp"
-#include "physics/PhysicsFixture.hpp"
+#include "NavigationFixture.hpp"
 #include "template/behaviour/BehaviourTypes.hpp"
 #include "template/utils/UtilsTypes.hpp"
 #include "template/behaviour/FollowPath.hpp"
@@ -41,25 +41,8 @@ struct Actor final : FollowPath::IMovingActor, GoToTargetPosition::IMoveActor {
     Vector3 GetPosition() const override { return position; }
 };
 
-class PathFixture : public engine::testing::PhysicsFixture {
+class PathFixture : public NavigationFixture {
 protected:
-    PolyPath& Path(std::vector<Vector3> points, Vector3 at = {}) {
-        auto& path = At("Path", at).AddComponent<PolyPath>();
-        path.points.clear();
-        for (const Vector3& p : points) path.points.push_back({p, {}});
-        return path;
-    }
-    // A static floor slab whose top is at y = 0, centred at (x, z).
-    void Slab(float x, float z, float size) { Box(At("Slab", {x, -0.5f, z}), {size, 1, size}); }
-    engine::NavMeshAgent& Agent(Vector3 at) {
-        auto& agent = At("Agent", at).AddComponent<engine::NavMeshAgent>();
-        agent.updatePosition = false;
-        return agent;
-    }
-    void BuildMesh() {
-        std::string error;
-        ASSERT_TRUE(engine::BuildNavMesh(GetWorld(), {}, -1, &error)) << error;
-    }
     Actor actor;
 };
 

@@ -1,4 +1,4 @@
-#include "StoreInspection.hpp"
+#include "StoreFileCheck.hpp"
 
 #include <fmt/format.h>
 #include <sqlite3.h>
@@ -26,14 +26,14 @@ std::string OneLine(std::string text) {
 
 }  // namespace
 
-StoreInspection InspectStore(SqliteConnection& c) {
+StoreFileCheck CheckStoreFile(SqliteConnection& c) {
     c.SetBusyTimeout(kBusyTimeout);
     c.Harden();
     // While the file is only being judged, closing must not checkpoint: that would write a
     // -wal that may not belong to it into the file itself.
     c.SetCheckpointOnClose(false);
     auto verdict = [](Verdict v, std::string reason = {}) {
-        return StoreInspection{v, std::move(reason)};
+        return StoreFileCheck{v, std::move(reason)};
     };
     // Only SQLite's own finding of damage condemns a file. Everything else (a full disk, a
     // read-only mount, a -shm that is not ours, an I/O error) says nothing about its contents.

@@ -16,13 +16,13 @@ enum class Verdict {
     Unavailable,  // locked, out of memory or unreadable: leave the file alone
 };
 
-struct StoreInspection {
+struct StoreFileCheck {
     Verdict verdict = Verdict::Unavailable;
     std::string reason;  // empty for Usable and Empty
 };
 
 // Sets the connection up for judging (busy timeout, hardening against a crafted schema, no
 // checkpoint on close) and judges the file it is open on.
-StoreInspection InspectStore(SqliteConnection& connection);
+StoreFileCheck CheckStoreFile(SqliteConnection& connection);
 
 }  // namespace engine::storage
