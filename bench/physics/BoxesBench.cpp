@@ -16,7 +16,7 @@
 
 #include "engine/core/Core.hpp"
 #include "engine/physics/Physics.hpp"
-#include "TwinEndState.hpp"
+#include "BulletTwin.hpp"
 
 namespace {
 
@@ -127,20 +127,7 @@ struct RawScene {
         const btTransform pose(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
         shapes.push_back(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)));
         shapes.back()->setMargin(0.04f);
-        btVector3 inertia(0, 0, 0);
-        shapes.back()->calculateLocalInertia(1.0f, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, shapes.back().get(), inertia);
-        info.m_startWorldTransform = pose;
-        auto body = std::make_unique<btRigidBody>(info);
-        body->setWorldTransform(pose);
-        body->setInterpolationWorldTransform(pose);
-        body->setDamping(0.0f, kAngularDamping);
-        body->setGravity(btVector3(0, -9.81f, 0));
-        body->updateInertiaTensor();
-        world.addRigidBody(body.get(), 1, -1);
-        body->forceActivationState(ACTIVE_TAG);
-        body->setDeactivationTime(0);
-        bodies.push_back(std::move(body));
+        bodies.push_back(physics_bench::AddRawBody(world, *shapes.back(), 1.0f, pose, kAngularDamping));
     }
     void Step(int step) {
         world.stepSimulation(kStep, 0, kStep);

@@ -17,7 +17,7 @@
 
 #include "engine/core/Core.hpp"
 #include "engine/physics/Physics.hpp"
-#include "TwinEndState.hpp"
+#include "BulletTwin.hpp"
 
 namespace {
 
@@ -284,21 +284,7 @@ struct RawScene {
     void AddBody(const Limb& limb, const std::pair<Vector3, Quaternion>& at) {
         const btTransform pose = BtPose(at.first, at.second);
         shapes.push_back(MakeShape(limb));
-        btVector3 inertia(0, 0, 0);
-        shapes.back()->calculateLocalInertia(limb.mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(limb.mass, nullptr, shapes.back().get(),
-                                                      inertia);
-        info.m_startWorldTransform = pose;
-        auto body = std::make_unique<btRigidBody>(info);
-        body->setWorldTransform(pose);
-        body->setInterpolationWorldTransform(pose);
-        body->setDamping(0.0f, kAngularDamping);
-        body->setGravity(btVector3(0, -9.81f, 0));
-        body->updateInertiaTensor();
-        world.addRigidBody(body.get(), 1, -1);
-        body->forceActivationState(ACTIVE_TAG);
-        body->setDeactivationTime(0);
-        bodies.push_back(std::move(body));
+        bodies.push_back(physics_bench::AddRawBody(world, *shapes.back(), limb.mass, pose, kAngularDamping));
     }
     void AddJoint(int r, int i, const std::vector<std::pair<Vector3, Quaternion>>& start) {
         const Limb& limb = kLimbs[i];

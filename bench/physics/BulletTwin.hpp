@@ -1,8 +1,8 @@
 #pragma once
-/// What a physics benchmark's two twins (the engine's scene and the same scene built on
-/// Bullet directly) end with: every body's pose and how many bodies sleep. Each run
-/// compares the two so a faster twin cannot be one that simulates something else.
-/// Header-only, shared by the physics benchmarks; holds copies, no pointers.
+/// Shared by the physics benchmarks, which build each scene twice: through the engine and
+/// on Bullet directly. AddRawBody makes a Bullet body the way the engine makes one;
+/// TwinEndState is what both twins end with (every pose, how many bodies sleep), compared
+/// each run so a faster twin cannot be one that simulates something else. Header-only.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -11,12 +11,33 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "engine/math/Quaternion.hpp"
 #include "engine/math/Vector3.hpp"
 
 namespace physics_bench {
+
+/// A dynamic body as the engine's RigidBody makes it (damping, gravity, activation, the
+/// order of the calls), added to `world`. The caller keeps the shape alive.
+inline std::unique_ptr<btRigidBody> AddRawBody(btDiscreteDynamicsWorld& world, btCollisionShape& shape, float mass,
+                                               const btTransform& pose, float angularDamping) {
+    btVector3 inertia(0, 0, 0);
+    shape.calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
+    info.m_startWorldTransform = pose;
+    auto body = std::make_unique<btRigidBody>(info);
+    body->setWorldTransform(pose);
+    body->setInterpolationWorldTransform(pose);
+    body->setDamping(0.0f, angularDamping);
+    body->setGravity(btVector3(0, -9.81f, 0));
+    body->updateInertiaTensor();
+    world.addRigidBody(body.get(), 1, -1);
+    body->forceActivationState(ACTIVE_TAG);
+    body->setDeactivationTime(0);
+    return body;
+}
 
 struct TwinEndState {
     std::vector<float> poses;  ///< x y z, qx qy qz qw per body, in creation order
