@@ -1,6 +1,17 @@
 #include "CharacterMoveOutput.hpp"
 
+#include <vector>
+
 namespace Mirefold::StateMachineBehaviour::detail {
+
+namespace {
+
+// A corner this close across counts as underfoot (one voxel of the default mesh build).
+constexpr float kUnderfoot = 0.1f;
+
+engine::Vector3 Across(const engine::Vector3& v) { return {v.x, 0, v.z}; }
+
+}  // namespace
 
 engine::Vector3 SteerTowards(engine::NavMeshAgent* agent, engine::NavMeshPath& path,
                              const engine::Vector3& from, const engine::Vector3& goal,
@@ -8,10 +19,17 @@ engine::Vector3 SteerTowards(engine::NavMeshAgent* agent, engine::NavMeshPath& p
     if (!agent || !agent->IsOnNavMesh()) return (goal - from).Normalized() * speed;
     agent->Warp(from);
     // Corner 0 is the start: a lone corner gives no direction to walk in.
-    if (!agent->CalculatePath(goal, path) || path.Corners().size() < 2) {
-        return engine::Vector3::Zero();
+    if (!agent->CalculatePath(goal, path)) return engine::Vector3::Zero();
+    // The mesh's corners lie about a voxel above the floor the character stands on. Aimed
+    // at in 3D, a corner straight above would ask for an almost vertical move, which the
+    // controller drops: the character would creep ever slower towards the corner and
+    // stall on it. So corners are aimed at across, and one underfoot is walked past.
+    const std::vector<engine::Vector3>& corners = path.Corners();
+    for (size_t i = 1; i < corners.size(); ++i) {
+        const engine::Vector3 across = Across(corners[i] - from);
+        if (across.Length() > kUnderfoot) return across.Normalized() * speed;
     }
-    return (path.Corners()[1] - from).Normalized() * speed;
+    return engine::Vector3::Zero();
 }
 
 void ApplyMove(ForceBasedCharacterController* controller, engine::Animator* animator,

@@ -13,9 +13,10 @@
 namespace Mirefold::StateMachineBehaviour::detail {
 
 /// The velocity request of `speed` world units per second from `from` towards `goal`:
-/// along the mesh's first path leg when `agent` stands on the mesh (warped to `from`
-/// first), straight otherwise. On the mesh without a path of two corners or more the
-/// request is (0, 0, 0); a missing agent counts as off the mesh. `path` is reused.
+/// when `agent` stands on the mesh (warped to `from` first), level, towards the path's
+/// first corner that is more than 0.1 m across from `from`; straight otherwise. On the
+/// mesh without such a corner (no path, or the goal underfoot) the request is (0, 0, 0);
+/// a missing agent counts as off the mesh. `path` is reused.
 engine::Vector3 SteerTowards(engine::NavMeshAgent* agent, engine::NavMeshPath& path,
                              const engine::Vector3& from, const engine::Vector3& goal,
                              float speed);

@@ -181,6 +181,33 @@ TEST_F(CharacterFixture, PatrolOnTheMeshFollowsThePathsFirstLegAround) {
     EXPECT_FLOAT_EQ(Blend(), 1);
 }
 
+TEST_F(CharacterFixture, PatrolOnTheMeshWalksPastACornerUnderfootAtFullSpeed) {
+    Slab(0, 0, 4);
+    Slab(4, 0, 4);
+    Slab(4, 4, 4);
+    BuildMesh();
+    engine::NavMeshAgent& agent = Agent({0, 0, 0});
+    engine::NavMeshPath path;
+    ASSERT_TRUE(agent.CalculatePath({3, 0, 5}, path));
+    ASSERT_GE(path.Corners().size(), 3u) << "the L-shaped floor should bend the path";
+    // On the floor a hair short of the bend: the corner is nearly straight overhead, a
+    // voxel up, and aiming at it asks for an almost vertical move, which the controller
+    // drops; the character would creep ever slower and never get round.
+    const Vector3 bend = path.Corners()[1];
+    const Vector3 leg = Vector3{bend.x, 0, bend.z}.Normalized();
+    Character(Vector3{bend.x, 0, bend.z} - leg * 0.002f);
+    Patrol& patrol = Wire(hero->AddComponent<Patrol>());
+    patrol.navMeshAgent = &agent;
+    patrol.patrolRoute = &Route({{3, 0, 5}});
+    patrol.reachCheckPointThreshold = 0.1f;
+    patrol.PatrolSpeed = 1;
+    patrol.UpdateBehaviour();
+    EXPECT_NEAR(Asked().Length(), 1, 1e-3f) << "stalls on the corner";
+    const Vector3 onward = Vector3{3 - bend.x, 0, 5 - bend.z}.Normalized();
+    EXPECT_GT(Vector3::Dot(Asked(), onward), 0.5f) << "heads on towards the goal";
+    EXPECT_FLOAT_EQ(Blend(), 1);
+}
+
 // ---- Chasing
 
 class ChasingFixture : public CharacterFixture {
