@@ -49,18 +49,18 @@ void CollectStaticColliders(World& world, int layerMask, NavMeshGeometry& into) 
         const ColliderShape shape = collider->LocalShape();
         Vector3 half = shape.size * 0.5f;
         if (shape.kind == ColliderShape::Kind::Sphere) {
-            half = Vector3(shape.radius, shape.radius, shape.radius);
+            half = Vector3{shape.radius, shape.radius, shape.radius};
         } else if (shape.kind == ColliderShape::Kind::Capsule) {
-            half = Vector3(shape.radius, shape.radius, shape.radius);
+            half = Vector3{shape.radius, shape.radius, shape.radius};
             const float along = std::max(shape.height * 0.5f, shape.radius);
             (shape.axis == 0 ? half.x : shape.axis == 1 ? half.y : half.z) = along;
         }
         const Transform& t = collider->GetTransform();
         Vector3 corners[8];
         for (int i = 0; i < 8; ++i) {
-            const Vector3 local(shape.center.x + ((i & 1) ? half.x : -half.x),
+            const Vector3 local{shape.center.x + ((i & 1) ? half.x : -half.x),
                                 shape.center.y + ((i & 2) ? half.y : -half.y),
-                                shape.center.z + ((i & 4) ? half.z : -half.z));
+                                shape.center.z + ((i & 4) ? half.z : -half.z)};
             corners[i] = t.TransformPoint(local);
         }
         into.AddBox(corners);
