@@ -12,10 +12,7 @@ void Component::Describe(TypeBuilder<Component>& t) {
     t.Operation("SetEnabled", &Component::SetEnabled);
 }
 
-Transform& Component::GetTransform() const { return owner_->GetTransform(); }
 World& Component::GetWorld() const { return owner_->GetWorld(); }
-const Time& Component::GetTime() const { return owner_->GetWorld().GetTime(); }
-float Component::DeltaTime() const { return GetTime().deltaTime; }
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;

@@ -3,17 +3,38 @@
 #include "engine/core/Scene.hpp"
 #include "engine/core/World.hpp"
 
+#include "TransformPool.hpp"
+
+#include <algorithm>
+
 namespace engine {
 
 SceneObject::SceneObject(World& world, std::string name)
-    : world_(&world), transform_(*this), name_(std::move(name)) {}
+    : world_(&world),
+      transform_(&world.transformPool_->Make(*this)),
+      name_(std::move(name)) {}
 
 // Children and components go first, deepest first, so that nothing outlives the
 // object it hangs from while references to it are being invalidated.
 SceneObject::~SceneObject() {
     while (!children_.empty()) children_.pop_back();
     while (!components_.empty()) components_.pop_back();
-    if (transform_.listedMask_) world_->ForgetMoved(transform_);
+    if (transform_->listedMask_) world_->ForgetMoved(*transform_);
+    world_->transformPool_->Release(*transform_);
+}
+
+void SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
+    children_.push_back(std::move(child));
+    transform_->hasChildren_ = true;
+}
+
+std::unique_ptr<SceneObject> SceneObject::RemoveChild(SceneObject& child) {
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [&](const auto& p) { return p.get() == &child; });
+    std::unique_ptr<SceneObject> owned = std::move(*it);
+    children_.erase(it);
+    transform_->hasChildren_ = !children_.empty();
+    return owned;
 }
 
 void SceneObject::SetLayer(int layer) {
@@ -23,12 +44,12 @@ void SceneObject::SetLayer(int layer) {
     }
     if (layer_ == layer) return;
     layer_ = layer;
-    if (transform_.watchMask_ & ~transform_.listedMask_) transform_.NoteMoved();
+    if (transform_->watchMask_ & ~transform_->listedMask_) transform_->NoteMoved();
 }
 
 Scene& SceneObject::GetScene() const {
     const SceneObject* root = this;
-    while (root->transform_.Parent()) root = &root->transform_.Parent()->Owner();
+    while (root->transform_->Parent()) root = &root->transform_->Parent()->Owner();
     return *root->scene_;
 }
 
@@ -41,6 +62,8 @@ void SceneObject::SetActive(bool active) {
 Component& SceneObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
+    c.transform_ = transform_;
+    c.time_ = &world_->time_;
     components_.push_back(std::move(component));
     world_->Register(c);
     return c;

@@ -21,14 +21,10 @@ Transform* TransformOfObject(Object* o) {
 }
 }  // namespace detail
 
-// Marks this subtree's cached world values stale. Every transform whose world pose
-// changes gets a new version, so mirrors (physics, rendering) notice moves made
-// through an ancestor too.
-void Transform::Invalidate() {
-    dirty_ = true;
-    ++worldVersion_;
-    if (watchMask_ & ~listedMask_) NoteMoved();
-    for (const auto& child : owner_->children_) child->transform_.Invalidate();
+// A change of the world pose reaches the whole subtree: every transform in it gets a
+// new version, so mirrors (physics, rendering) notice moves made through an ancestor.
+void Transform::InvalidateChildren() {
+    for (const auto& child : owner_->children_) child->transform_->Invalidate();
 }
 
 void Transform::NoteMoved() {
@@ -50,18 +46,20 @@ void Transform::Unwatch(int channel) {
 
 void Transform::UpdateCache() const {
     if (!dirty_) return;
-    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    Cache& c = *cache_;
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, c.localScale);
     if (parent_) {
         parent_->UpdateCache();
-        localToWorld_ = parent_->localToWorld_ * local;
-        worldRotation_ = (parent_->worldRotation_ * localRotation_).Normalized();
-        worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
+        const Cache& p = *parent_->cache_;
+        c.localToWorld = p.localToWorld * local;
+        c.worldRotation = (p.worldRotation * localRotation_).Normalized();
+        c.worldScale = Vector3::Scale(p.worldScale, c.localScale);
     } else {
-        localToWorld_ = local;
-        worldRotation_ = localRotation_;
-        worldScale_ = localScale_;
+        c.localToWorld = local;
+        c.worldRotation = localRotation_;
+        c.worldScale = c.localScale;
     }
-    worldPosition_ = {localToWorld_.m[12], localToWorld_.m[13], localToWorld_.m[14]};
+    c.worldPosition = {c.localToWorld.m[12], c.localToWorld.m[13], c.localToWorld.m[14]};
     dirty_ = false;
 }
 
@@ -78,22 +76,22 @@ void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& 
 
 Vector3 Transform::Position() const {
     UpdateCache();
-    return worldPosition_;
+    return cache_->worldPosition;
 }
 
 Quaternion Transform::Rotation() const {
     UpdateCache();
-    return worldRotation_;
+    return cache_->worldRotation;
 }
 
 Vector3 Transform::LossyScale() const {
     UpdateCache();
-    return worldScale_;
+    return cache_->worldScale;
 }
 
 const Matrix4x4& Transform::LocalToWorldMatrix() const {
     UpdateCache();
-    return localToWorld_;
+    return cache_->localToWorld;
 }
 
 Matrix4x4 Transform::WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
@@ -147,7 +145,7 @@ Vector3 Transform::TransformPoint(const Vector3& p) const {
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
     UpdateCache();
-    return Matrix4x4::InverseTRS(worldPosition_, worldRotation_, worldScale_).MultiplyPoint3x4(p);
+    return Matrix4x4::InverseTRS(cache_->worldPosition, cache_->worldRotation, cache_->worldScale).MultiplyPoint3x4(p);
 }
 
 Vector3 Transform::TransformDirection(const Vector3& d) const { return Rotation() * d; }
@@ -162,7 +160,7 @@ Vector3 Transform::TransformVector(const Vector3& v) const {
 
 Vector3 Transform::InverseTransformVector(const Vector3& v) const {
     UpdateCache();
-    return Matrix4x4::InverseTRS(worldPosition_, worldRotation_, worldScale_).MultiplyVector(v);
+    return Matrix4x4::InverseTRS(cache_->worldPosition, cache_->worldRotation, cache_->worldScale).MultiplyVector(v);
 }
 
 Transform* Transform::Root() {
@@ -173,7 +171,7 @@ Transform* Transform::Root() {
 
 int Transform::ChildCount() const { return owner_->ChildCount(); }
 
-Transform& Transform::Child(int index) const { return owner_->Child(index).transform_; }
+Transform& Transform::Child(int index) const { return *owner_->Child(index).transform_; }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
     for (const Transform* t = this; t; t = t->parent_)
@@ -197,7 +195,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     std::unique_ptr<SceneObject> self = world.Detach(*owner_);
     parent_ = parent;
     if (parent) {
-        parent->owner_->children_.push_back(std::move(self));
+        parent->owner_->AddChild(std::move(self));
     } else {
         owner_->scene_ = &scene;
         scene.roots_.push_back(std::move(self));
@@ -205,7 +203,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     if (keepWorldPose) {
         const Vector3 parentScale = parent ? parent->LossyScale() : Vector3::One();
         const auto divide = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
-        localScale_ = {divide(scale.x, parentScale.x), divide(scale.y, parentScale.y),
+        cache_->localScale = {divide(scale.x, parentScale.x), divide(scale.y, parentScale.y),
                        divide(scale.z, parentScale.z)};
         localPosition_ = parent ? parent->InverseTransformPoint(position) : position;
         localRotation_ = parent ? (Quaternion::Inverse(parent->Rotation()) * rotation).Normalized()
@@ -239,12 +237,12 @@ Transform* Transform::Find(std::string_view nameOrPath) const {
         const std::string_view head = nameOrPath.substr(0, slash);
         for (const auto& child : owner_->children_) {
             if (child->Name() != head) continue;
-            if (Transform* found = child->transform_.Find(nameOrPath.substr(slash + 1))) return found;
+            if (Transform* found = child->transform_->Find(nameOrPath.substr(slash + 1))) return found;
         }
         return nullptr;
     }
     for (const auto& child : owner_->children_)
-        if (child->Name() == nameOrPath) return &child->transform_;
+        if (child->Name() == nameOrPath) return child->transform_;
     return nullptr;
 }
 

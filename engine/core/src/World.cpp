@@ -1,5 +1,6 @@
 #include "engine/core/World.hpp"
 
+#include "TransformPool.hpp"
 #include "RoutineTask.hpp"
 #include "engine/core/Log.hpp"
 
@@ -22,7 +23,8 @@ void ForEachLive(const std::vector<ObjectId>& ids, F f) {
 }  // namespace
 
 World::World(WorldSettings settings)
-    : random_(settings.seed),
+    : transformPool_(std::make_unique<TransformPool>()),
+      random_(settings.seed),
       mainScene_(new Scene(*this, "Main")),
       survivingScene_(new Scene(*this, "Surviving")) {
     time_.fixedDeltaTime = settings.fixedDeltaTime > 0 ? settings.fixedDeltaTime : 0.02f;
@@ -210,7 +212,7 @@ void World::FlushStarts() {
 }
 
 void World::UpdateActivity(SceneObject& object) {
-    const Transform* parent = object.transform_.Parent();
+    const Transform* parent = object.transform_->Parent();
     const bool active = object.activeSelf_ && (!parent || parent->Owner().activeInHierarchy_);
     if (active == object.activeInHierarchy_) return;
     object.activeInHierarchy_ = active;
@@ -239,8 +241,8 @@ SceneObject& World::CreateObject(std::string name, Transform* parent) {
     std::unique_ptr<SceneObject> made(new SceneObject(*this, std::move(name)));
     SceneObject& object = *made;
     if (parent) {
-        object.transform_.parent_ = parent;
-        parent->Owner().children_.push_back(std::move(made));
+        object.transform_->parent_ = parent;
+        parent->Owner().AddChild(std::move(made));
         object.activeInHierarchy_ = parent->Owner().activeInHierarchy_;
     } else {
         object.scene_ = mainScene_.get();
@@ -259,7 +261,7 @@ Scene& World::LoadNewMainScene(std::string name) {
 
 void World::MarkSurvivesSceneLoads(SceneObject& object) {
     SceneObject* root = &object;
-    while (root->transform_.Parent()) root = &root->transform_.Parent()->Owner();
+    while (root->transform_->Parent()) root = &root->transform_->Parent()->Owner();
     if (root->scene_ == survivingScene_.get()) return;
     std::unique_ptr<SceneObject> owned = Detach(*root);
     root->scene_ = survivingScene_.get();
@@ -272,12 +274,17 @@ SceneObject* World::FindObject(std::string_view nameOrPath) const {
 }
 
 std::unique_ptr<SceneObject> World::Detach(SceneObject& object) {
-    auto& list = object.transform_.parent_ ? object.transform_.parent_->Owner().children_
-                                           : object.scene_->roots_;
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &object; });
-    std::unique_ptr<SceneObject> owned = std::move(*it);
-    list.erase(it);
-    object.transform_.parent_ = nullptr;
+    std::unique_ptr<SceneObject> owned;
+    if (Transform* parent = object.transform_->parent_) {
+        owned = parent->Owner().RemoveChild(object);
+    } else {
+        auto& list = object.scene_->roots_;
+        auto it = std::find_if(list.begin(), list.end(),
+                               [&](const auto& p) { return p.get() == &object; });
+        owned = std::move(*it);
+        list.erase(it);
+    }
+    object.transform_->parent_ = nullptr;
     object.scene_ = nullptr;
     return owned;
 }

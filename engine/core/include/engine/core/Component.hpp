@@ -5,11 +5,17 @@
 /// World::Destroy. Plain pointers to components are for use inside one call; keep a
 /// Ref<T> across frames. Constructors and destructors must not use Owner(): loaders
 /// keep detached prototype components that belong to no object.
+/// Component memory comes from pools of equal-sized blocks (see operator new below), so
+/// components made one after another lie side by side and the frame's update loop
+/// streams through them; `new T` and `delete` work as usual, nothing else changes.
 
 #include "engine/core/Object.hpp"
 #include "engine/core/Routine.hpp"
+#include "engine/core/Time.hpp"
 #include "engine/core/TypeDescription.hpp"
 
+#include <cstddef>
+#include <new>
 #include <string_view>
 
 namespace engine {
@@ -28,11 +34,13 @@ public:
     static void Describe(TypeBuilder<Component>& t);
 
     SceneObject& Owner() const { return *owner_; }
-    Transform& GetTransform() const;
+    // Inline and through pointers of their own: the update of a component then reads
+    // its transform and the clock without touching its scene object.
+    Transform& GetTransform() const { return *transform_; }
     World& GetWorld() const;
-    const Time& GetTime() const;
+    const Time& GetTime() const { return *time_; }
     /// Scaled frame delta in seconds (0 while the time scale is 0).
-    float DeltaTime() const;
+    float DeltaTime() const { return time_->deltaTime; }
 
     bool IsEnabled() const { return enabled_; }
     /// Calls OnEnabled/OnDisabled when the object is active and the flag changes.
@@ -58,6 +66,14 @@ public:
     /// Calls a named operation of this component; false (and an error in the log)
     /// when the type has none by that name or the argument does not fit.
     bool Call(std::string_view operation, const OperationArgument& argument = {});
+
+    // Blocks of a pool per size, shared by every component type of that size; larger or
+    // over-aligned components use the global heap. The size passed back on delete is
+    // the dynamic type's (the destructor is virtual), which picks the pool.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t alignment);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void operator delete(void* p, std::size_t size, std::align_val_t alignment) noexcept;
 
 protected:
     Component() = default;
@@ -87,17 +103,22 @@ private:
     friend class SceneObject;
     friend class ComponentHooks;
 
+    // Null while detached (a loader's prototype); set together when attached.
     SceneObject* owner_ = nullptr;
-    bool enabled_ = true;
-    bool created_ = false;          // OnCreate has run
-    bool started_ = false;          // OnStart has run
-    bool startQueued_ = false;
-    bool activeAndEnabled_ = false;
-    bool destroyPending_ = false;
-    bool tornDown_ = false;         // OnDestroyed has run; only memory is left
-    bool batched_ = false;          // hooks wait for the creation batch to close
-    uint32_t routineCount_ = 0;
+    Transform* transform_ = nullptr;  // the owner's
+    const Time* time_ = nullptr;      // the owner's world's clock
     uint64_t creationIndex_ = 0;
+    uint32_t routineCount_ = 0;
+    bool enabled_ = true;
+    // Packed so that the base stays small: a derived component's own fields then still
+    // share the first cache line with the pointers its update reads.
+    bool created_ : 1 = false;  // OnCreate has run
+    bool started_ : 1 = false;  // OnStart has run
+    bool startQueued_ : 1 = false;
+    bool activeAndEnabled_ : 1 = false;
+    bool destroyPending_ : 1 = false;
+    bool tornDown_ : 1 = false;  // OnDestroyed has run; only memory is left
+    bool batched_ : 1 = false;   // hooks wait for the creation batch to close
 };
 
 /// Entry points other engine modules use to deliver hooks (contacts, pointer) without

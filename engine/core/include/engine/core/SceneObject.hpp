@@ -53,8 +53,8 @@ public:
     /// Layers outside 0-31 are clamped into range with an error in the log.
     void SetLayer(int layer);
 
-    Transform& GetTransform() { return transform_; }
-    const Transform& GetTransform() const { return transform_; }
+    Transform& GetTransform() { return *transform_; }
+    const Transform& GetTransform() const { return *transform_; }
     World& GetWorld() const { return *world_; }
     /// The scene that holds this object's root.
     Scene& GetScene() const;
@@ -112,18 +112,19 @@ private:
     SceneObject(World& world, std::string name);
 
     Component& Attach(std::unique_ptr<Component> component);
+    /// Appends a child (already detached from wherever it was) and keeps the
+    /// transform's note of having children; RemoveChild is the way back.
+    void AddChild(std::unique_ptr<SceneObject> child);
+    std::unique_ptr<SceneObject> RemoveChild(SceneObject& child);
     static bool SurvivedCreation(const Component& c);
     int SendMessageHere(std::string_view operation, const OperationArgument& argument);
     // Depth first over this subtree; shared by the lookups here and in World.
     template <typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
-    // What a move reads and writes comes first: the world (for the frame's time), the
-    // children (a move reaches them) and the transform, whose local pose, dirty flag
-    // and version then share one cache line.
     World* world_;
     std::vector<std::unique_ptr<SceneObject>> children_;
-    Transform transform_;
+    Transform* transform_;  // a block of the world's transform pool, freed with this object
     Scene* scene_ = nullptr;  // set for roots; children find it through their root
     std::string name_;
     std::string tag_ = "Untagged";
@@ -169,7 +170,7 @@ std::vector<T*> SceneObject::GetComponents() const {
 
 template <typename T>
 T* SceneObject::GetComponentInParent(bool includeInactive) const {
-    for (const Transform* t = &transform_; t; t = t->Parent()) {
+    for (const Transform* t = transform_; t; t = t->Parent()) {
         const SceneObject& o = t->Owner();
         if (!includeInactive && !o.IsActiveInHierarchy()) continue;
         if (T* c = o.GetComponent<T>()) return c;

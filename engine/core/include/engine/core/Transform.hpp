@@ -1,8 +1,11 @@
 #pragma once
 /// Transform: the pose of a scene object (local position, rotation and scale relative
-/// to its parent) and its place in the hierarchy. It is part of its scene object and
-/// lives exactly as long. World values are derived and cached; positions are in
-/// metres, rotations are quaternions (Euler angles in degrees, z then x then y).
+/// to its parent) and its place in the hierarchy. Its scene object owns it and it lives
+/// exactly as long. Its memory is two blocks of its world's transform pool: the local
+/// pose a move writes, one cache line, packed densely beside the other transforms';
+/// and the cached world values, in a pool of their own. Neither address changes while
+/// the object lives. World values are derived and cached; positions are in metres,
+/// rotations are quaternions (Euler angles in degrees, z then x then y).
 
 #include "engine/math/Matrix4x4.hpp"
 #include "engine/math/Quaternion.hpp"
@@ -15,14 +18,15 @@ namespace engine {
 
 class SceneObject;
 
-class Transform {
+// Aligned to a cache line so that the part a move writes is exactly one line.
+class alignas(64) Transform {
 public:
     SceneObject& Owner() const { return *owner_; }
 
     // Local pose.
     const Vector3& LocalPosition() const { return localPosition_; }
     const Quaternion& LocalRotation() const { return localRotation_; }
-    const Vector3& LocalScale() const { return localScale_; }
+    const Vector3& LocalScale() const { return cache_->localScale; }
     Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
     // Inline so the caller's vector is stored straight into the field: built on the
     // stack and read back by an out-of-line callee, it costs a failed store forwarding.
@@ -32,7 +36,7 @@ public:
     }
     void SetLocalRotation(const Quaternion& q);
     void SetLocalScale(const Vector3& s) {
-        localScale_ = s;
+        cache_->localScale = s;
         Invalidate();
     }
     void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
@@ -105,28 +109,45 @@ public:
 private:
     friend class SceneObject;
     friend class World;
-    explicit Transform(SceneObject& owner) : owner_(&owner) {}
+    friend class TransformPool;
+
+    // What only reads of the world pose and the seldom changed scale touch.
+    struct Cache {
+        Vector3 localScale = Vector3::One();
+        Matrix4x4 localToWorld = Matrix4x4::Identity();
+        Vector3 worldPosition;
+        Quaternion worldRotation;
+        Vector3 worldScale = Vector3::One();
+    };
+
+    Transform(SceneObject& owner, Cache& cache) : owner_(&owner), cache_(&cache) {}
+    ~Transform() = default;
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
-    void Invalidate();
+    // Inline for the common case of a transform without children that nobody watches:
+    // a move is then a few stores into the first cache line.
+    void Invalidate() {
+        dirty_ = true;
+        ++worldVersion_;
+        if (watchMask_ & ~listedMask_) NoteMoved();
+        if (hasChildren_) InvalidateChildren();
+    }
+    void InvalidateChildren();
     void NoteMoved();
     void UpdateCache() const;
 
+    // One cache line: everything a move or a walk of the hierarchy reads or writes.
+    Vector3 localPosition_ = Vector3::Zero();
+    mutable bool dirty_ = true;
+    uint8_t watchMask_ = 0;     // channels watching this transform
+    uint8_t listedMask_ = 0;    // channels it is listed on now
+    bool hasChildren_ = false;  // kept by the owner as its child list changes
+    Quaternion localRotation_ = Quaternion::Identity();
+    uint64_t worldVersion_ = 1;
     SceneObject* owner_;
     Transform* parent_ = nullptr;
-    Vector3 localPosition_ = Vector3::Zero();
-    Quaternion localRotation_ = Quaternion::Identity();
-    Vector3 localScale_ = Vector3::One();
-    // Next to the local pose: a move writes one cache line.
-    mutable bool dirty_ = true;
-    uint8_t watchMask_ = 0;   // channels watching this transform
-    uint8_t listedMask_ = 0;  // channels it is listed on now
-    uint64_t worldVersion_ = 1;
-    mutable Matrix4x4 localToWorld_ = Matrix4x4::Identity();
-    mutable Vector3 worldPosition_;
-    mutable Quaternion worldRotation_;
-    mutable Vector3 worldScale_ = Vector3::One();
+    Cache* cache_;  // written by const reads: the cached values are not the pose
 };
 
 }  // namespace engine

@@ -34,6 +34,8 @@
 
 namespace engine {
 
+class TransformPool;
+
 /// An engine subsystem that takes part in the frame (physics, input, animation,
 /// rendering). The world owns its modules and calls them in the order they were added.
 class WorldModule {
@@ -276,6 +278,10 @@ private:
     DispatchEntry* FindEntry(DispatchList& list, const Component& c);
     std::unique_ptr<SceneObject> Detach(SceneObject& object);
     void FreeTask(RoutineTask& task);
+
+    // Declared first so that it goes last: every object gives its transform back here
+    // as it dies, also when the world itself is being destroyed.
+    std::unique_ptr<TransformPool> transformPool_;
 
     void ForgetMoved(Transform& t);
     std::array<std::vector<Transform*>, kMoveChannels> movedLists_;
