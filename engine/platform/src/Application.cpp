@@ -105,6 +105,7 @@ float Application::NextDelta() {
 void Application::Pace() {
     // Headless runs go as fast as they can: their time is simulated.
     if (settings_.backend != ApplicationBackend::Window || settings_.targetFrameRate <= 0) return;
+    if (backend_->PacedByHost()) return;
     const double period = 1.0 / settings_.targetFrameRate;
     nextFrameTime_ += period;
     const double now = Now();

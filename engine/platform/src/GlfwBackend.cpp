@@ -1,5 +1,6 @@
 // A GLFW window with an OpenGL 3.3 core context; its events go to the world's Input
-// in screen pixels with the origin at the bottom left.
+// in screen pixels with the origin at the bottom left. In the browser the window is the
+// page's canvas with a WebGL 2 context, and the browser calls each frame.
 
 #include <GLFW/glfw3.h>
 
@@ -12,6 +13,10 @@
 #include "engine/input/Input.hpp"
 #include "engine/platform/KeyMapping.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include "BrowserCanvas.hpp"
+#endif
+
 namespace engine {
 namespace {
 
@@ -20,6 +25,9 @@ int liveWindows = 0;  // GLFW is initialised while any window exists
 class GlfwBackend final : public PlatformBackend {
 public:
     ~GlfwBackend() override {
+#ifdef __EMSCRIPTEN__
+        canvas_.reset();
+#endif
         if (window_) glfwDestroyWindow(window_);
         if (initialised_ && --liveWindows == 0) glfwTerminate();
     }
@@ -78,6 +86,10 @@ public:
             if (width > 0 && height > 0)
                 self->queue_.push_back(InputEvent::ScreenResize(width, height));
         });
+#ifdef __EMSCRIPTEN__
+        canvas_ = std::make_unique<BrowserCanvas>(window_, queue_);
+        canvas_->FitToPage();
+#endif
         return true;
     }
 
@@ -86,6 +98,9 @@ public:
 
     void PollEvents(Input& input) override {
         glfwPollEvents();
+#ifdef __EMSCRIPTEN__
+        canvas_->FitToPage();
+#endif
         for (const InputEvent& e : queue_) input.PushEvent(e);
         queue_.clear();
     }
@@ -101,6 +116,9 @@ public:
     void FramebufferSize(int& width, int& height) const override {
         glfwGetFramebufferSize(window_, &width, &height);
     }
+#ifdef __EMSCRIPTEN__
+    bool PacedByHost() const override { return true; }
+#endif
 
 private:
     // GLFW reports the cursor in window coordinates from the top left; the screen is in
@@ -120,6 +138,9 @@ private:
     bool initialised_ = false;
     bool visible_ = true;
     std::vector<InputEvent> queue_;
+#ifdef __EMSCRIPTEN__
+    std::unique_ptr<BrowserCanvas> canvas_;
+#endif
 };
 
 }  // namespace

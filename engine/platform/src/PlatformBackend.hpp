@@ -21,6 +21,9 @@ public:
     virtual void Present() {}
     /// Display refreshes per presented frame; 0 presents at once.
     virtual void SetSwapInterval(int) {}
+    /// The host calls each frame when it is due (a browser's animation frames), so the
+    /// application must not wait between frames itself.
+    virtual bool PacedByHost() const { return false; }
     virtual void FramebufferSize(int& width, int& height) const = 0;
 };
 

@@ -1,9 +1,23 @@
 // Offscreen GL with no window system at all: EGL on Mesa's surfaceless platform. The
-// renderer draws into its own framebuffer objects, so no surface is needed.
+// renderer draws into its own framebuffer objects, so no surface is needed. A browser
+// has no such thing: there the offscreen context is a hidden canvas (the GLFW back end).
+
+#include "PlatformBackend.hpp"
+
+#ifdef __EMSCRIPTEN__
+
+namespace engine {
+
+std::unique_ptr<PlatformBackend> CreateSurfacelessBackend(const ApplicationSettings&) {
+    return nullptr;
+}
+
+}  // namespace engine
+
+#else
 
 #include <epoxy/egl.h>
 
-#include "PlatformBackend.hpp"
 #include "engine/core/Log.hpp"
 
 namespace engine {
@@ -73,3 +87,5 @@ std::unique_ptr<PlatformBackend> CreateSurfacelessBackend(const ApplicationSetti
 }
 
 }  // namespace engine
+
+#endif  // __EMSCRIPTEN__

@@ -8,6 +8,7 @@
 #include "StoreFileSet.hpp"
 #include "StoreOpener.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/storage/BrowserStorage.hpp"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -102,6 +103,8 @@ bool PersistentStore::Save(std::string_view action, std::optional<std::string_vi
     if (!IsReadOnly()) status = pending_->SaveTo(*database_);
     reopenBeforeSaving_ = !status.Ok();
     if (status.Ok()) {
+        // In a browser the file is durable once the browser's storage has a copy.
+        if (!file_.empty()) SyncBrowserStorage();
         if (!writeProblem_.empty()) {
             Log::Infof(kSource, "saving to {} works again: the changes kept in memory are saved",
                        Where(target_));

@@ -2,7 +2,7 @@
 // (multisampled when asked), which is what screenshots read and what a window gets
 // blitted; so windowed, headless and captured frames go through one path.
 
-#include <epoxy/gl.h>
+#include "GlApi.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -168,8 +168,8 @@ bool GlBackend::Initialize(const GpuRendererOptions& options) {
         Log::Error("render", "OpenGL renderer: no current OpenGL context");
         return false;
     }
-    desktop_ = epoxy_is_desktop_gl();
-    const int v = epoxy_gl_version();
+    desktop_ = gl::IsDesktopContext();
+    const int v = gl::ContextVersion();
     if ((desktop_ && v < 33) || (!desktop_ && v < 30)) {
         Log::Errorf("render", "OpenGL renderer: needs OpenGL 3.3 or ES 3.0, the context has {}",
                     reinterpret_cast<const char*>(version));

@@ -2,7 +2,7 @@
 // The renderer's GLSL programs. Sources are written once for GLSL 3.30 core and GLSL ES
 // 3.00 (the header differs), using nothing WebGL 2 lacks.
 
-#include <epoxy/gl.h>
+#include "GlApi.hpp"
 
 #include <string>
 

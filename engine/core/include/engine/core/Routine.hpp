@@ -16,7 +16,7 @@
 /// began them. A routine belongs to the component that started it; its frame (and
 /// anything it awaits) is destroyed when it finishes or is stopped.
 
-#include <coroutine>
+#include "engine/core/CoroutineSupport.hpp"
 #include <cstdint>
 #include <functional>
 #include <utility>

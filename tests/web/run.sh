@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Runs the browser test: headless Chromium (Debian's) against build-web/, driven by
+# playwright-core from the npm registry at the version package-lock.json pins.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/../../scripts/setup.sh" chromium
+if [ ! -d "$here/node_modules/playwright-core" ]; then
+  (cd "$here" && npm ci --no-audit --no-fund --silent)
+fi
+cd "$here"
+exec node --test --test-reporter=spec web.test.mjs

@@ -1,0 +1,206 @@
+// The browser build played in headless Chromium: the page loads and draws the level, a
+// tap (finger or mouse) starts the run, a saved setting survives a reload, and the page
+// reports its own frame rate and load time. Run by run.sh (CTest label web); needs
+// build-web/ from scripts/build-web.sh.
+
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const webDir = path.resolve(process.env.WHIRLRUN_WEB_DIR ?? path.join(here, '../../build-web'));
+const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
+// The phone resolution the game is made for.
+const phone = { width: 540, height: 960 };
+// Where the "Music: On" toggle sits at that size (top left of the interface).
+const musicToggle = { x: 94, y: 146 };
+const musicToggleArea = { x: 16, y: 120, width: 156, height: 52 };
+const musicKey = 'AudioPreference__BGM_ON';
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream' };
+
+// Serves the build's own files only, from 127.0.0.1 on a free port.
+function serve(folder) {
+  const server = createServer((request, response) => {
+    const name = path.basename(new URL(request.url, 'http://x').pathname);
+    const type = types[path.extname(name)];
+    let body;
+    try {
+      body = type && readFileSync(path.join(folder, name));
+    } catch {
+      body = undefined;
+    }
+    if (!body) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'content-type': type, 'cache-control': 'no-store' }).end(body);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+let server, base, browser;
+
+before(async () => {
+  statSync(path.join(webDir, 'whirlrun.html'));  // throws, naming the file, when unbuilt
+  server = await serve(webDir);
+  base = `http://127.0.0.1:${server.address().port}/whirlrun.html`;
+  const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+                '--autoplay-policy=no-user-gesture-required'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium refuses root otherwise
+  browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+async function newPhone() {
+  return browser.newContext({ viewport: phone, deviceScaleFactor: 1, hasTouch: true });
+}
+
+// Opens the game (or reloads it) and waits until its first frame is due.
+async function openGame(page, query = '?seed=1') {
+  const log = [];
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push('page error: ' + e.message));
+  if (page.url() === 'about:blank') await page.goto(base + query);
+  else await page.reload();
+  try {
+    await page.waitForFunction(() => window.whirlrunInteractiveMs !== undefined, null,
+                               { timeout: 30000 });
+  } catch (error) {
+    throw new Error(`the game did not start:\n${log.join('\n')}`, { cause: error });
+  }
+  // The first frames draw after the start; let two animation frames pass.
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  return log;
+}
+
+async function characterPosition(page) {
+  return page.evaluate(() => {
+    const p = Module._whirlrun_character_position();
+    return p ? Array.from(Module.HEAPF32.subarray(p / 4, p / 4 + 3)) : null;
+  });
+}
+
+async function storeInt(page, key) {
+  return page.evaluate((k) => Module.ccall('whirlrun_store_int', 'number', ['string', 'number'],
+                                           [k, -1]), key);
+}
+
+// Colour statistics of a screenshot (or part of one), computed by the page's own image
+// decoder: how many distinct colours (in steps of 16) and the share of the commonest.
+async function pictureStats(page, clip) {
+  const png = await page.screenshot(clip ? { clip } : {});
+  return page.evaluate(async (b64) => {
+    const bitmap = await createImageBitmap(await (await fetch('data:image/png;base64,' + b64)).blob());
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const g = canvas.getContext('2d');
+    g.drawImage(bitmap, 0, 0);
+    const { data } = g.getImageData(0, 0, bitmap.width, bitmap.height);
+    const counts = new Map();
+    for (let i = 0; i < data.length; i += 4) {
+      const key = (data[i] >> 4) << 8 | (data[i + 1] >> 4) << 4 | (data[i + 2] >> 4);
+      counts.set(key, (counts.get(key) ?? 0) + 1);
+    }
+    const pixels = data.length / 4;
+    return { colours: counts.size, commonest: Math.max(...counts.values()) / pixels,
+             pixels: Array.from(data) };
+  }, png.toString('base64'));
+}
+
+function difference(a, b) {
+  let sum = 0;
+  for (let i = 0; i < a.length; i++) sum += Math.abs(a[i] - b[i]);
+  return sum / a.length;
+}
+
+describe('the browser build', () => {
+  test('opens on the level: the first frame draws the track, the character and the interface', async () => {
+    const context = await newPhone();
+    const page = await context.newPage();
+    const log = await openGame(page);
+    const stats = await pictureStats(page);
+    // A blank, cleared or one-colour canvas has a handful of colours and one that covers
+    // nearly everything; the level has sky, track, walls, batteries and text.
+    assert.ok(stats.colours >= 40, `only ${stats.colours} colours in the first frame`);
+    assert.ok(stats.commonest < 0.8, `one colour covers ${(stats.commonest * 100).toFixed(0)}%`);
+    assert.deepEqual(await characterPosition(page), [0, 0, 0], 'the character waits at the start');
+    const problems = log.filter((line) => /\[error\]|page error|WebGL/.test(line));
+    assert.deepEqual(problems, [], 'errors while starting');
+    console.log(`whirlrun web: interactive after ${Math.round(await page.evaluate(() => window.whirlrunInteractiveMs))} ms`);
+    await context.close();
+  });
+
+  for (const [device, tap] of [
+    ['a finger', (page) => page.touchscreen.tap(270, 700)],
+    ['the mouse', (page) => page.mouse.click(270, 700)],
+  ]) {
+    test(`a tap with ${device} starts the run and the character moves down the track`, async () => {
+      const context = await newPhone();
+      const page = await context.newPage();
+      await openGame(page);
+      const start = await characterPosition(page);
+      await page.waitForTimeout(500);
+      assert.deepEqual(await characterPosition(page), start, 'the character moved before the tap');
+      await tap(page);
+      await page.waitForFunction(() => {
+        const p = Module._whirlrun_character_position();
+        return p && Module.HEAPF32[p / 4 + 2] > 2;
+      }, null, { timeout: 10000 });
+      const moved = await characterPosition(page);
+      assert.ok(moved[2] > start[2] + 2, `the character is at ${moved} after the tap`);
+      await context.close();
+    });
+  }
+
+  test('a setting changed in one page load is read in the next', async () => {
+    const context = await newPhone();
+    const page = await context.newPage();
+    await openGame(page);
+    const before = await pictureStats(page, musicToggleArea);
+    assert.equal(await storeInt(page, musicKey), -1, 'a fresh browser has no saved setting');
+    const syncs = await page.evaluate(() => Module._whirlrun_store_syncs());
+    await page.touchscreen.tap(musicToggle.x, musicToggle.y);
+    await page.waitForFunction((n) => Module._whirlrun_store_syncs() > n, syncs, { timeout: 10000 });
+    assert.equal(await storeInt(page, musicKey), 0, 'the toggle switched the music off');
+    const switched = await pictureStats(page, musicToggleArea);
+    assert.ok(difference(before.pixels, switched.pixels) > 2, 'the toggle\'s label did not change');
+
+    await openGame(page);  // reload: the same browser storage, a new game
+    assert.equal(await storeInt(page, musicKey), 0, 'the setting was not read back');
+    const reloaded = await pictureStats(page, musicToggleArea);
+    assert.ok(difference(reloaded.pixels, switched.pixels) < difference(reloaded.pixels, before.pixels),
+              'after the reload the toggle shows the saved setting');
+    await context.close();
+  });
+
+  test('the page measures its own frame rate over 10 s at 540x960', async () => {
+    const context = await newPhone();
+    const page = await context.newPage();
+    const log = await openGame(page);
+    await page.touchscreen.tap(270, 700);  // the running level, not the waiting one
+    await page.waitForFunction(() => window.whirlrunFrameRate !== undefined, null, { timeout: 20000 });
+    const line = log.find((l) => l.startsWith('whirlrun: frame rate'));
+    assert.match(line ?? '', /^whirlrun: frame rate \d+(\.\d)? fps over 10 s at 540x960$/);
+    console.log(`whirlrun web: ${line.slice('whirlrun: '.length)}`);
+    await context.close();
+  });
+
+  test('the compressed download (wasm, js and data) is under 8 MB', () => {
+    let total = 0;
+    for (const name of ['whirlrun.wasm', 'whirlrun.js', 'whirlrun.data']) {
+      total += gzipSync(readFileSync(path.join(webDir, name)), { level: 9 }).length;
+    }
+    console.log(`whirlrun web: ${(total / 1e6).toFixed(2)} MB compressed download`);
+    assert.ok(total < 8e6, `${total} bytes`);
+  });
+});

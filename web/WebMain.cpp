@@ -1,0 +1,119 @@
+// whirlrun in a browser: the page's entry point. The browser owns the loop, so main()
+// only mounts the data folder in the browser's persistent storage; once the saved files
+// have been read, the game starts and the browser calls one frame per animation frame.
+//
+// The page passes its query string as command-line flags (?seed=7&scene=Main becomes
+// --seed 7 --scene Main). A few functions are exported for the page and its tests:
+// whirlrun_started, whirlrun_character_position, whirlrun_store_int and
+// whirlrun_store_syncs.
+
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CommandLine.hpp"
+#include "Runtime.hpp"
+#include "Seed.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/storage/BrowserStorage.hpp"
+#include "engine/storage/PersistentStore.hpp"
+#include "game/player/CharacterState.hpp"
+
+namespace {
+
+// The data folder inside the page's file system; IndexedDB keeps it between loads.
+constexpr const char* kDataFolder = "/whirlrun-data";
+// Where --preload-file puts the packed assets.
+constexpr const char* kAssetsFolder = "/assets";
+
+// Lives as long as the page: the browser calls frames on it until the tab closes.
+app::Runtime* runtime = nullptr;
+app::Options options;
+
+void ReportToPage(const std::string& message);
+
+}  // namespace
+
+// clang-format off
+EM_JS(void, whirlrun_report_to_page, (const char* text), {
+    if (Module.onGameProblem) Module.onGameProblem(UTF8ToString(text));
+});
+EM_JS(void, whirlrun_tell_page_started, (), {
+    if (Module.onGameStarted) Module.onGameStarted();
+});
+// clang-format on
+
+namespace {
+
+void ReportToPage(const std::string& message) { whirlrun_report_to_page(message.c_str()); }
+
+void Frame() {
+    if (!runtime->GetApplication().RunFrame()) emscripten_cancel_main_loop();
+}
+
+void Start(bool) {
+    app::RuntimeOptions r;
+    r.assetsRoot = kAssetsFolder;
+    r.dataDir = kDataFolder;
+    r.seed = app::ChooseSeed(options, app::ClockSeed(), std::nullopt).seed;
+    r.backend = engine::ApplicationBackend::Window;
+    runtime = new app::Runtime(r);
+    if (!runtime->Initialize()) {
+        ReportToPage("This browser could not start WebGL 2.");
+        return;
+    }
+    const std::string scene = app::SceneName(options);
+    std::vector<std::string> problems;
+    if (!runtime->LoadScene(scene, &problems)) {
+        for (const std::string& p : problems) engine::Log::Error("whirlrun", p);
+        ReportToPage("The game's data did not load (see the console).");
+        return;
+    }
+    // 0: every animation frame; the browser paces the loop to the display.
+    emscripten_set_main_loop(Frame, 0, false);
+    whirlrun_tell_page_started();
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int whirlrun_started() { return runtime != nullptr ? 1 : 0; }
+
+// The playable character's world position, in metres: three floats that stay valid until
+// the next call; null while no character is in the scene.
+EMSCRIPTEN_KEEPALIVE const float* whirlrun_character_position() {
+    static float xyz[3];
+    if (!runtime) return nullptr;
+    const auto* hero = runtime->GetWorld().FindObjectOfType<CharacterState>();
+    if (!hero) return nullptr;
+    const engine::Vector3 p = hero->Owner().GetTransform().Position();
+    xyz[0] = p.x;
+    xyz[1] = p.y;
+    xyz[2] = p.z;
+    return xyz;
+}
+
+// An int of the persistent store (the same keys as on the desktop), or `fallback`.
+EMSCRIPTEN_KEEPALIVE int whirlrun_store_int(const char* key, int fallback) {
+    return runtime ? runtime->Store().GetInt(key, fallback) : fallback;
+}
+
+EMSCRIPTEN_KEEPALIVE int whirlrun_store_syncs() { return engine::FinishedBrowserStorageSyncs(); }
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const app::ParseResult parsed = app::ParseCommandLine(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "whirlrun: %s\n", parsed.error.c_str());
+        ReportToPage("The page's address has flags the game does not know (see the console).");
+        return 2;
+    }
+    options = parsed.options;
+    engine::MountBrowserStorage(kDataFolder, Start);
+    return 0;
+}
