@@ -58,6 +58,17 @@ public:
         input.PushRelease(to);
         Frames(1);
     }
+    /// A press held across frames, for joysticks: press, then move as often as needed,
+    /// then release; each call runs one frame.
+    void Press(engine::Vector2 at) {
+        PointerFrame([&](engine::Input& input) { input.PushPress(at); });
+    }
+    void MovePointer(engine::Vector2 to) {
+        PointerFrame([&](engine::Input& input) { input.PushMove(to); });
+    }
+    void Release(engine::Vector2 at) {
+        PointerFrame([&](engine::Input& input) { input.PushRelease(at); });
+    }
     template <typename T>
     T& Find(const char* path) {
         engine::SceneObject* object = World().FindObject(path);
@@ -82,6 +93,10 @@ public:
     GameOverUI& Panel() { return *World().FindObjectOfType<GameOverUI>(); }
 
 private:
+    void PointerFrame(const std::function<void(engine::Input&)>& push) {
+        push(engine::Input::For(World()));
+        Frames(1);
+    }
     static app::RuntimeOptions Options(const std::filesystem::path& dataDir) {
         app::RuntimeOptions options;
         options.assetsRoot = app::FindAssetsRoot();
