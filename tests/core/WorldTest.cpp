@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace engine::testing {
 namespace {
@@ -125,6 +127,35 @@ TEST_F(WorldTest, AdoptedObjectsGoAfterTheScenesAndBeforeTheModules) {
 // An object made before anything touched the identity table and destroyed at exit,
 // after the table's own static lifetime would have ended (the sanitizers report the
 // fault this guards against).
+struct BaseModule : WorldModule {};
+struct FirstModule final : BaseModule {};
+struct SecondModule final : BaseModule {
+    explicit SecondModule(std::vector<std::string>* log) : seen(log) {}
+    // Asks, while dying, for a module that died before it and for itself.
+    ~SecondModule() override {
+        seen->push_back(std::string(world->GetModule<FirstModule>() ? "first " : "no first ") +
+                        (world->GetModule<SecondModule>() ? "second" : "no second"));
+    }
+    void OnAttached(World& w) override { world = &w; }
+    std::vector<std::string>* seen;
+    World* world = nullptr;
+};
+
+TEST(WorldModuleTest, LookupsFindLaterModulesAndNeverADeadOne) {
+    std::vector<std::string> seen;
+    {
+        World world;
+        EXPECT_EQ(world.GetModule<FirstModule>(), nullptr);  // remembered as missing...
+        FirstModule& first = world.AddModule<FirstModule>();
+        EXPECT_EQ(world.GetModule<FirstModule>(), &first);  // ...until a module is added
+        EXPECT_EQ(world.GetModule<BaseModule>(), &first);   // a base finds the first that is one
+        SecondModule& second = world.AddModule<SecondModule>(&seen);
+        EXPECT_EQ(world.GetModule<SecondModule>(), &second);
+        EXPECT_EQ(world.GetModule<BaseModule>(), &first);
+    }
+    EXPECT_THAT(seen, ElementsAre("no first no second"));
+}
+
 TEST(ObjectExitTest, AnObjectDestroyedDuringStaticDestructionStillChecksOut) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: nothing made yet
     EXPECT_EXIT(

@@ -43,6 +43,14 @@ World::~World() {
     survivingScene_.reset();
     ReleaseRetired();
     adopted_.clear();
+    // In their order, each out of the list before it dies: a module's destructor that asks
+    // for another module finds only the living ones, and no remembered lookup outlives one.
+    for (auto& module : modules_) {
+        std::unique_ptr<WorldModule> dying = std::move(module);
+        moduleLookups_.clear();
+        dying.reset();
+    }
+    moduleLookups_.clear();
     modules_.clear();
 }
 

@@ -87,14 +87,24 @@ public:
         auto module = std::make_unique<T>(std::forward<A>(args)...);
         T& ref = *module;
         modules_.push_back(std::move(module));
+        // A new module may answer a lookup that found nothing before.
+        moduleLookups_.clear();
         ref.OnAttached(*this);
         return ref;
     }
+    /// The first module that is a T, or null. Interface and render code ask many times a
+    /// frame, so each answer is remembered per type (main thread only); a failed
+    /// dynamic_cast costs a string comparison of type names per module.
     template <typename T>
     T* GetModule() const {
+        const void* key = &moduleTypeKey<T>;
+        for (const ModuleLookup& known : moduleLookups_)
+            if (known.type == key) return static_cast<T*>(known.module);
+        T* found = nullptr;
         for (const auto& m : modules_)
-            if (auto* typed = dynamic_cast<T*>(m.get())) return typed;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(m.get()))) break;
+        moduleLookups_.push_back({key, found});
+        return found;
     }
 
     // The frame.
@@ -294,6 +304,14 @@ private:
     FrameRateRequest frameRateRequest_;
     Random random_;
     std::vector<std::unique_ptr<WorldModule>> modules_;
+    // One distinct address per module type: a lookup key that needs no RTTI.
+    template <typename T>
+    static inline char moduleTypeKey = 0;
+    struct ModuleLookup {
+        const void* type;
+        void* module;  // a T* for the T whose key is `type`, or null
+    };
+    mutable std::vector<ModuleLookup> moduleLookups_;
     std::unique_ptr<Scene> mainScene_;
     std::unique_ptr<Scene> survivingScene_;
     std::vector<std::unique_ptr<Scene>> unloadingScenes_;
