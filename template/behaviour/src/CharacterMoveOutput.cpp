@@ -16,8 +16,10 @@ engine::Vector3 Across(const engine::Vector3& v) { return {v.x, 0, v.z}; }
 engine::Vector3 SteerTowards(engine::NavMeshAgent* agent, engine::NavMeshPath& path,
                              const engine::Vector3& from, const engine::Vector3& goal,
                              float speed) {
-    if (!agent || !agent->IsOnNavMesh()) return (goal - from).Normalized() * speed;
-    agent->Warp(from);
+    // The agent keeps the position of its last warp, so it may still stand on the mesh
+    // when the character has been pushed off it: only a warp that lands tells.
+    if (!agent || !agent->IsOnNavMesh() || !agent->Warp(from))
+        return (goal - from).Normalized() * speed;
     // Corner 0 is the start: a lone corner gives no direction to walk in.
     if (!agent->CalculatePath(goal, path)) return engine::Vector3::Zero();
     // The mesh's corners lie about a voxel above the floor the character stands on. Aimed

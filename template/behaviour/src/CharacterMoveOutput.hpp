@@ -13,7 +13,7 @@
 namespace Mirefold::StateMachineBehaviour::detail {
 
 /// The velocity request of `speed` world units per second from `from` towards `goal`:
-/// when `agent` stands on the mesh (warped to `from` first), level, towards the path's
+/// when `agent` stands on the mesh and can be warped to `from`, level, towards the path's
 /// first corner that is more than 0.1 m across from `from`; straight otherwise. On the
 /// mesh without such a corner (no path, or the goal underfoot) the request is (0, 0, 0);
 /// a missing agent counts as off the mesh. `path` is reused.

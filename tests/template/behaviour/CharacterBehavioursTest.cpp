@@ -208,6 +208,24 @@ TEST_F(CharacterFixture, PatrolOnTheMeshWalksPastACornerUnderfootAtFullSpeed) {
     EXPECT_FLOAT_EQ(Blend(), 1);
 }
 
+TEST_F(CharacterFixture, PatrolPushedOffTheMeshWalksStraightNotAlongAPathFromWhereItWas) {
+    Slab(0, 0, 4);
+    Slab(4, 0, 4);
+    Slab(4, 4, 4);
+    BuildMesh();
+    engine::NavMeshAgent& agent = Agent({0, 0, 0});
+    ASSERT_TRUE(agent.IsOnNavMesh());
+    // Far beyond the floor's edge: the agent still stands where it was last warped.
+    Character({-5, 0, 6});
+    Patrol& patrol = Wire(hero->AddComponent<Patrol>());
+    patrol.navMeshAgent = &agent;
+    patrol.patrolRoute = &Route({{3, 0, 5}});
+    patrol.PatrolSpeed = 1;
+    patrol.UpdateBehaviour();
+    EXPECT_THAT(Asked(), Near(Vector3{8, 0, -1}.Normalized()))
+        << "steered along a path from the agent's old place";
+}
+
 // ---- Chasing
 
 class ChasingFixture : public CharacterFixture {
