@@ -120,5 +120,44 @@ TEST_F(DrawListTest, MasksClipTheirDescendants) {
     EXPECT_EQ(list.quads[0].clip.Max(), (Vector2{300, 300})) << "nested masks intersect";
 }
 
+/// Shows an object from its update, as game code does when a panel opens.
+class ShowOnUpdate final : public Component {
+    WHIRL_TYPE(ShowOnUpdate, Component)
+
+public:
+    static void Describe(TypeBuilder<ShowOnUpdate>&) {}
+    SceneObject* target = nullptr;
+
+protected:
+    void OnUpdate() override {
+        if (target) target->SetActive(true);
+    }
+};
+
+// Nothing draws a headless world, so nothing should pay for its list; what the frame
+// changed must still be laid out when it ends, for code that reads rectangles (a player's
+// finger aimed at a button that just appeared).
+TEST_F(DrawListTest, AFrameLaysOutWhatItChangedAndTheListIsBuiltWhenAskedFor) {
+    Canvas& canvas = MakeCanvas();
+    RectTransform& row = MakeRect("Row", canvas, {0, 0, 400, 50});
+    row.Owner().AddComponent<HorizontalLayoutGroup>();
+    Image& first = MakeImage("First", row, {0, 0, 60, 50}, Color::Red());
+    Image& second = MakeImage("Second", row, {0, 0, 40, 50}, Color::Blue());
+    first.Owner().SetActive(false);
+    StepFrames(1);
+    EXPECT_EQ(second.GetRectTransform()->CanvasRect().Min().x, 0);
+
+    canvas.Owner().AddComponent<ShowOnUpdate>().target = &first.Owner();
+    StepFrames(1);
+    EXPECT_EQ(second.GetRectTransform()->CanvasRect().Min().x, 60) << "laid out after the update";
+
+    const UiDrawList& list = Ui().DrawList();
+    EXPECT_EQ(list.frame, GetWorld().GetTime().frameCount);
+    ASSERT_EQ(list.quads.size(), 2u);
+    EXPECT_EQ(list.quads[0].color, Color::Red());
+    EXPECT_EQ(list.quads[1].positions[0], (Vector2{60, 0}));
+    EXPECT_EQ(&Ui().DrawList(), &list) << "asked again in the same frame: the same list";
+}
+
 }  // namespace
 }  // namespace engine::testing

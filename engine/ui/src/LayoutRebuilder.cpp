@@ -19,6 +19,34 @@ T* FirstEnabled(const SceneObject& object) {
     return nullptr;
 }
 
+/// What an element does in a pass: the first enabled group and fitter on its object. Found
+/// with one walk up each component's type chain, since a pass asks for every element
+/// along both axes.
+struct LayoutRoles {
+    LayoutGroup* group = nullptr;
+    const ContentSizeFitter* fitter = nullptr;
+};
+
+LayoutRoles RolesOf(const SceneObject& object) {
+    const TypeDescription& groupType = LayoutGroup::StaticType();
+    const TypeDescription& fitterType = ContentSizeFitter::StaticType();
+    LayoutRoles roles;
+    for (const auto& c : object.Components()) {
+        if (!c->IsEnabled()) continue;
+        for (const TypeDescription* t = &c->Type(); t; t = t->base) {
+            if (t == &groupType) {
+                if (!roles.group) roles.group = static_cast<LayoutGroup*>(c.get());
+                break;
+            }
+            if (t == &fitterType) {
+                if (!roles.fitter) roles.fitter = static_cast<const ContentSizeFitter*>(c.get());
+                break;
+            }
+        }
+    }
+    return roles;
+}
+
 /// Children that take part in layout: active and with a RectTransform.
 template <typename Visit>
 void ForEachChild(RectTransform& element, Visit visit) {
@@ -34,11 +62,12 @@ void ForEachChild(RectTransform& element, Visit visit) {
 
 void LayoutRebuilder::Measure(RectTransform& element, UiAxis axis, bool wanted) {
     const SceneObject& object = element.Owner();
-    const bool group = FirstEnabled<LayoutGroup>(object) != nullptr;
+    const LayoutRoles roles = RolesOf(object);
+    const bool group = roles.group != nullptr;
     ForEachChild(element, [axis, group](RectTransform& child) { Measure(child, axis, group); });
     // Most elements sit in no group and fit nothing: nobody reads their size, and
     // measuring text is the dearest part of a pass.
-    if (!wanted && !FirstEnabled<ContentSizeFitter>(object)) return;
+    if (!wanted && !roles.fitter) return;
     const int i = static_cast<int>(axis);
     float preferred = 0, flexible = 0;
     for (const auto& c : object.Components()) {
@@ -55,10 +84,10 @@ void LayoutRebuilder::Measure(RectTransform& element, UiAxis axis, bool wanted) 
 }
 
 void LayoutRebuilder::Apply(RectTransform& element, UiAxis axis) {
-    if (const ContentSizeFitter* fitter = FirstEnabled<ContentSizeFitter>(element.Owner());
-        fitter && fitter->FitAlong(axis) == FitMode::PreferredSize)
+    const LayoutRoles roles = RolesOf(element.Owner());
+    if (roles.fitter && roles.fitter->FitAlong(axis) == FitMode::PreferredSize)
         element.SetSizeWithCurrentAnchors(axis, MeasuredPreferred(element, axis));
-    if (LayoutGroup* group = FirstEnabled<LayoutGroup>(element.Owner())) group->ArrangeAlong(axis);
+    if (roles.group) roles.group->ArrangeAlong(axis);
     ForEachChild(element, [axis](RectTransform& child) { Apply(child, axis); });
 }
 

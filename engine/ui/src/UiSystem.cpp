@@ -99,7 +99,12 @@ const UiDrawList& UiSystem::BuildDrawList() {
     ui::BuildDrawList(RootCanvases(), drawList_);
     drawList_.screenSizePixels = settings_.screenSizePixels;
     drawList_.frame = world_.GetTime().frameCount;
+    drawListCurrent_ = true;
     return drawList_;
+}
+
+const UiDrawList& UiSystem::DrawList() {
+    return drawListCurrent_ ? drawList_ : BuildDrawList();
 }
 
 void UiSystem::OnSampleInput() {
@@ -113,7 +118,10 @@ void UiSystem::OnSampleInput() {
 }
 
 void UiSystem::OnRender() {
-    BuildDrawList();
+    // Only the layout: game code and tools read rectangles between frames. Building the
+    // list waits for someone to draw it.
+    RebuildLayouts();
+    drawListCurrent_ = false;
 }
 
 }  // namespace engine

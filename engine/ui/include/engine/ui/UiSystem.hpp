@@ -7,12 +7,13 @@
 /// What the platform does each frame, before World::Frame:
 ///     ui.SetScreenSize(widthPixels, heightPixels);   // when it changes
 ///     ui.SetPointer({down, held, up, positionPixels, hover});
-/// and after World::Frame, hands ui.DrawList() to the renderer after the 3D view (the
-/// list is rebuilt in this module's render phase, so a render module that draws inside
-/// the frame must be added after this one; see UiDrawList.hpp for how to draw it).
+/// and after World::Frame, hands ui.DrawList() to the renderer after the 3D view (see
+/// UiDrawList.hpp for how to draw it). The list is built when it is first asked for after
+/// this module's render phase, so a world nobody draws (headless) never builds one.
 ///
 /// In the frame's input phase the module lays out every canvas, finds the graphic under
-/// the pointer and delivers pointer events (PointerEvents.hpp):
+/// the pointer and delivers pointer events (PointerEvents.hpp); in the render phase it
+/// lays out again, so rectangles read between frames show what the frame changed:
 ///   - the hit is the topmost raycast-target graphic under the pointer: screen canvases in
 ///     descending sort order, later siblings and children before earlier ones; inactive
 ///     objects, disabled graphics, areas clipped by a RectMask and groups that do not
@@ -105,8 +106,10 @@ public:
     void RebuildLayouts();
     /// Lays out and rebuilds the draw list now.
     const UiDrawList& BuildDrawList();
-    /// The list of the last build.
-    const UiDrawList& DrawList() const { return drawList_; }
+    /// This frame's list: built now if it has not been since the last render phase
+    /// (what the interface looked like then, unless code changed it in between). The
+    /// reference stays valid until the next build.
+    const UiDrawList& DrawList();
 
     // Canvas bookkeeping (Canvas calls these as it is enabled and disabled).
     void AddCanvas(Canvas& canvas);
@@ -124,6 +127,7 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     std::unique_ptr<ui::PointerRouter> router_;
     UiDrawList drawList_;
+    bool drawListCurrent_ = false;          // built since the last render phase
     std::vector<ObjectId> warnedCanvases_;  // canvases without a RectTransform, reported once
 };
 
