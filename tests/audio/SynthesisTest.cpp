@@ -291,5 +291,48 @@ TEST_F(SynthesisTest, EditingARecipeAndEnablingAgainReplacesTheSound) {
     EXPECT_NE(clip.Revision(), revision);
 }
 
+// A headless run only times its voices, so it must never pay for rendering; the sound it
+// skipped is the one a later read gets, made from the recipe as it was enabled.
+class LazySynthesisTest : public AudioFixture {};
+
+TEST_F(LazySynthesisTest, AClipIsMeasuredAtOnceAndRenderedOnlyWhenItsSamplesAreRead) {
+    AudioClip eager;
+    eager.SetIdentity("sfx/eager", "eager");
+    SynthTrack track;
+    track.instrument = Tone(Waveform::Square, 440, 1);
+    track.notes = {{"C4", 1}, {"rest", 0.5f}, {"E4", 0.5f}};
+    eager.tempo = 150;
+    eager.tracks = {track};
+    eager.layers = {Tone(Waveform::Noise, 0, 0.3f)};
+    eager.OnEnabled();
+    const std::vector<int16_t> expected(eager.Samples().begin(), eager.Samples().end());
+
+    AudioClip clip;
+    clip.SetIdentity("sfx/lazy", "lazy");
+    clip.tempo = eager.tempo;
+    clip.tracks = eager.tracks;
+    clip.layers = eager.layers;
+    clip.OnEnabled();
+    EXPECT_FALSE(clip.IsRendered());
+    EXPECT_FALSE(clip.IsEmpty());
+    EXPECT_EQ(clip.FrameCount(), static_cast<int>(expected.size()));
+    EXPECT_FLOAT_EQ(clip.Length(), 0.8f);  // two beats at 150 per minute
+
+    // Played to its end on the null back end: timed by its length, never rendered.
+    auto& source = AddSource(Create("Speaker"), &clip);
+    source.Play();
+    StepFrames(60);
+    EXPECT_TRUE(Record(0).stoppedTime.has_value());
+    EXPECT_NEAR(*Record(0).stoppedTime, 0.8, 1.0 / 60 + 1e-6);
+    EXPECT_FALSE(clip.IsRendered());
+
+    clip.tempo = 60;  // an edit without OnEnabled does not reach the sound already measured
+    EXPECT_EQ(std::vector<int16_t>(clip.Samples().begin(), clip.Samples().end()), expected);
+    EXPECT_TRUE(clip.IsRendered());
+    clip.OnEnabled();
+    EXPECT_FLOAT_EQ(clip.Length(), 2.0f);
+    EXPECT_FALSE(clip.IsRendered());
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -34,11 +34,11 @@ bool AudioClip::Load(const std::filesystem::path& assetsRoot) {
         if (!file.empty() && HasRecipe())
             Fail("it names a file and also has a recipe; give one or the other");
         else if (file.empty())
-            Synthesise();
+            PlanSynthesis();
         else
             LoadFile(assetsRoot);
     }
-    return state_ == State::Ready && !samples_.empty();
+    return state_ == State::Ready && !IsEmpty();
 }
 
 void AudioClip::SetPcm(int sampleRate, int channels, std::vector<int16_t> samples) {
@@ -56,7 +56,12 @@ float AudioClip::Length() const {
 }
 
 int AudioClip::FrameCount() const {
-    return static_cast<int>(samples_.size() / static_cast<size_t>(channels_));
+    return frames_;
+}
+
+std::span<const int16_t> AudioClip::Samples() const {
+    if (pending_) RenderPending();
+    return samples_;
 }
 
 std::string AudioClip::DisplayName() const {
@@ -65,18 +70,34 @@ std::string AudioClip::DisplayName() const {
     return "(unnamed)";
 }
 
-void AudioClip::Synthesise() {
-    audio::SynthInput input;
-    input.sampleRate = synthesisRate;
-    input.seed = seed;
-    input.tempo = tempo;
-    input.layers = layers;
-    input.tracks = tracks;
+void AudioClip::PlanSynthesis() {
+    auto recipe =
+        std::make_unique<PendingRecipe>(PendingRecipe{synthesisRate, seed, tempo, layers, tracks});
+    size_t frames = 0;
+    std::string error;
+    if (!audio::MeasureSynthesis(
+            {recipe->rate, recipe->seed, recipe->tempo, recipe->layers, recipe->tracks}, frames,
+            error))
+        return Fail(error);
+    Replace(synthesisRate, 1, {});
+    frames_ = static_cast<int>(frames);
+    pending_ = std::move(recipe);
+    state_ = State::Ready;
+}
+
+void AudioClip::RenderPending() const {
+    const std::unique_ptr<PendingRecipe> recipe = std::move(pending_);
     audio::Pcm pcm;
     std::string error;
-    if (!audio::Synthesise(input, pcm, error)) return Fail(error);
-    Replace(pcm.sampleRate, pcm.channels, std::move(pcm.samples));
-    state_ = State::Ready;
+    // The recipe passed the same checks when it was measured, so this should not fail;
+    // if it does, the clip plays silence of its measured length.
+    if (!audio::Synthesise(
+            {recipe->rate, recipe->seed, recipe->tempo, recipe->layers, recipe->tracks}, pcm,
+            error)) {
+        Log::Errorf("audio", "AudioClip '{}': {}; the clip stays silent", DisplayName(), error);
+        pcm.samples.assign(static_cast<size_t>(frames_), 0);
+    }
+    samples_ = std::move(pcm.samples);
 }
 
 void AudioClip::LoadFile(const std::filesystem::path& assetsRoot) {
@@ -99,7 +120,9 @@ void AudioClip::Fail(const std::string& reason) {
 void AudioClip::Replace(int sampleRate, int channels, std::vector<int16_t> samples) {
     sampleRate_ = sampleRate;
     channels_ = channels;
+    frames_ = static_cast<int>(samples.size() / static_cast<size_t>(channels));
     samples_ = std::move(samples);
+    pending_.reset();
     ++revision_;
 }
 

@@ -218,14 +218,24 @@ void RenderLayer(const SynthLayer& l, int rate, uint64_t noiseSeed, std::vector<
     }
 }
 
+size_t FramesOf(const Plan& plan, int sampleRate) {
+    return static_cast<size_t>(std::llround(plan.length * sampleRate));
+}
+
 }  // namespace
+
+bool MeasureSynthesis(const SynthInput& input, size_t& frames, std::string& error) {
+    const std::optional<Plan> plan = MakePlan(input, error);
+    if (!plan) return false;
+    frames = FramesOf(*plan, input.sampleRate);
+    return true;
+}
 
 bool Synthesise(const SynthInput& input, Pcm& out, std::string& error) {
     const std::optional<Plan> plan = MakePlan(input, error);
     if (!plan) return false;
 
-    std::vector<double> mix(static_cast<size_t>(std::llround(plan->length * input.sampleRate)),
-                            0.0);
+    std::vector<double> mix(FramesOf(*plan, input.sampleRate), 0.0);
     const auto seed = static_cast<uint64_t>(static_cast<uint32_t>(input.seed));
     for (size_t i = 0; i < plan->layers.size(); ++i) {
         // Each layer draws its own noise so that layers added later leave earlier ones alone.

@@ -2,12 +2,15 @@
 /// AudioClip: a data asset holding 16-bit PCM (mono or stereo, any rate), read from a WAV
 /// file under the assets root or synthesised from a recipe (layers and note tracks, see
 /// SynthRecipe.hpp). The asset database owns clips for the whole run; sources hold them
-/// as Ref<AudioClip>. Recipes are synthesised in OnEnabled; files load on first use by the
-/// audio system (or an explicit Load). A clip whose data is bad logs one error naming the
-/// clip and the value and stays silent with length 0; it never throws.
+/// as Ref<AudioClip>. A recipe is checked and measured in OnEnabled but rendered only when
+/// its samples are first read (a back end that only times voices, as headless runs do,
+/// never renders it); files load on first use by the audio system (or an explicit Load).
+/// A clip whose data is bad logs one error naming the clip and the value and stays silent
+/// with length 0; it never throws. Not thread-safe: read a clip on one thread.
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -34,12 +37,13 @@ public:
     std::vector<SynthLayer> layers;
     std::vector<SynthTrack> tracks;
 
-    /// Synthesises a recipe at once; forgets previously loaded file data so the next use
-    /// reads the file again (tools call this after editing).
+    /// Checks and measures a recipe at once (its samples follow on first read, from the
+    /// recipe as it is now); forgets previously loaded file data so the next use reads the
+    /// file again (tools call this after editing).
     void OnEnabled() override;
-    /// Makes the PCM if that has not been tried yet: reads `file` under `assetsRoot`, or
-    /// synthesises the recipe. True when the clip has sound. A failure is logged once and
-    /// not retried until OnEnabled.
+    /// Makes the sound ready if that has not been tried yet: reads `file` under
+    /// `assetsRoot`, or checks the recipe. True when the clip has sound. A failure is
+    /// logged once and not retried until OnEnabled.
     bool Load(const std::filesystem::path& assetsRoot);
     /// Replaces the PCM with samples made by code (tests, tools). Interleaved when stereo.
     /// Refused with an error (clip left empty) unless channels is 1 or 2, the rate is
@@ -48,15 +52,18 @@ public:
 
     /// True once Load, OnEnabled or SetPcm has produced a result (sound or an error).
     bool IsLoaded() const { return state_ != State::NotLoaded; }
-    bool IsEmpty() const { return samples_.empty(); }
+    bool IsEmpty() const { return frames_ == 0; }
+    /// False while a measured recipe waits for its samples to be read.
+    bool IsRendered() const { return !pending_; }
     /// Seconds of sound at normal pitch.
     float Length() const;
     int SampleRate() const { return sampleRate_; }
     int Channels() const { return channels_; }
     /// Samples per channel.
     int FrameCount() const;
-    /// Interleaved 16-bit samples; valid until the clip is loaded again.
-    std::span<const int16_t> Samples() const { return samples_; }
+    /// Interleaved 16-bit samples, rendering a recipe first if it has not been yet; valid
+    /// until the clip is loaded again.
+    std::span<const int16_t> Samples() const;
     /// Changes every time the PCM is replaced, so back ends know to rebuild their copy.
     uint64_t Revision() const { return revision_; }
     /// The asset name, else its path, else "(unnamed)": used in log lines.
@@ -65,8 +72,18 @@ public:
 private:
     enum class State { NotLoaded, Ready, Failed };
 
+    /// The recipe as OnEnabled saw it, kept until its samples are rendered.
+    struct PendingRecipe {
+        int rate = 0;
+        int seed = 0;
+        float tempo = 0;
+        std::vector<SynthLayer> layers;
+        std::vector<SynthTrack> tracks;
+    };
+
     bool HasRecipe() const { return !layers.empty() || !tracks.empty(); }
-    void Synthesise();
+    void PlanSynthesis();
+    void RenderPending() const;
     void LoadFile(const std::filesystem::path& assetsRoot);
     void Fail(const std::string& reason);
     void Replace(int sampleRate, int channels, std::vector<int16_t> samples);
@@ -74,7 +91,10 @@ private:
     State state_ = State::NotLoaded;
     int sampleRate_ = 0;
     int channels_ = 1;
-    std::vector<int16_t> samples_;
+    int frames_ = 0;
+    // Filled on first read while a recipe is pending; the clip's sound does not change.
+    mutable std::vector<int16_t> samples_;
+    mutable std::unique_ptr<PendingRecipe> pending_;
     uint64_t revision_ = 0;
 };
 
