@@ -211,6 +211,23 @@ TEST_F(BodyTest, ABodyWithoutCollidersStillFalls) {
     EXPECT_LT(body.Velocity().y, 0.0f);
 }
 
+// A body without colliders stands outside the broadphase's picture of the world; once it
+// has a collider it must be seen where it is.
+TEST_F(BodyTest, ABodyGivenItsFirstColliderCollidesWhereItIs) {
+    Floor();
+    SceneObject& o = At("Crate", {15, 3, -15});
+    Body(o);
+    StepPhysics(5);
+    const Ray down({15, 10, -15}, {0, -1, 0});
+    ASSERT_TRUE(physics.CastRay(down).has_value());
+    EXPECT_EQ(physics.CastRay(down)->collider->Owner().Name(), "Floor");
+    Box(o);
+    StepPhysics(150);
+    EXPECT_NEAR(o.GetTransform().Position().y, 0.5f, 0.05f) << "rests on the floor";
+    ASSERT_TRUE(physics.CastRay(down).has_value());
+    EXPECT_EQ(physics.CastRay(down)->collider->Owner().Name(), "Crate");
+}
+
 TEST_F(BodyTest, SleepingBodiesStayPutUntilWoken) {
     RigidBody& body = FreeBall({0, 10, 0});
     body.SetUseGravity(true);

@@ -13,6 +13,14 @@
 namespace engine::physics_detail {
 namespace {
 
+// Where a body without colliders is seen by the broadphase: a point of a small grid,
+// a metre from the next, a kilometre below anything a scene holds.
+btVector3 PartlessAnchor(uint32_t serial) {
+    constexpr uint32_t kSide = 32;
+    const auto at = [](uint32_t i) { return static_cast<float>(i % kSide); };
+    return {at(serial), -1000.0f - at(serial / (kSide * kSide)), at(serial / kSide)};
+}
+
 btVector3 FactorsOf(int constraints, int firstBit) {
     return {(constraints & (firstBit << 0)) ? 0.0f : 1.0f,
             (constraints & (firstBit << 1)) ? 0.0f : 1.0f,
@@ -132,7 +140,7 @@ void PhysicsScene::RebuildBody(BodyRecord& b) {
     btVector3 inertia(0, 0, 0);
     std::unique_ptr<btCompoundShape> oldCompound = std::move(b.compound);
     if (b.parts.empty()) {
-        if (!b.empty) b.empty = std::make_unique<btEmptyShape>();
+        if (!b.empty) b.empty = std::make_unique<PartlessShape>();
         shape = b.empty.get();
         b.principal.setIdentity();
         // Bullet cannot find inertia without a shape: that of a ball of half a metre.
@@ -160,6 +168,7 @@ void PhysicsScene::RebuildBody(BodyRecord& b) {
     if (b.kinematic) inertia.setZero();
 
     const btTransform pose = objectPose * b.principal;
+    if (b.parts.empty()) b.empty->anchor = PartlessAnchor(b.serial);
     if (!b.rb) {
         btRigidBody::btRigidBodyConstructionInfo info(b.kinematic ? 0.0f : mass, nullptr, shape,
                                                       inertia);

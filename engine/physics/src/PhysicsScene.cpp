@@ -14,6 +14,8 @@
 namespace engine::physics_detail {
 namespace {
 
+constexpr int kContactPoolSize = 512;  // manifolds, and pair algorithms, made at start
+
 const CollisionOwner& OwnerOf(const btBroadphaseProxy* proxy) {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     return *static_cast<const CollisionOwner*>(object->getUserPointer());
@@ -107,7 +109,13 @@ PhysicsScene::PhysicsScene(PhysicsSettings settings) : settings_(std::move(setti
                     settings_.solverIterations);
         settings_.solverIterations = 10;
     }
-    configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4096 contact manifolds and as many pair algorithms, and
+    // are written through when made: megabytes of fresh pages before the first step. A
+    // scene here keeps a few hundred pairs; past the pools Bullet takes heap memory.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+    configuration_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -454,6 +462,9 @@ void PhysicsScene::WakeBodiesAround(btCollisionObject& object) {
     struct Waker final : btBroadphaseAabbCallback {
         bool process(const btBroadphaseProxy* proxy) override {
             auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            // A body without colliders only seems to be here (see PartlessShape), and
+            // nothing could have rested on it.
+            if (dynamic_cast<const PartlessShape*>(other->getCollisionShape())) return true;
             if (btRigidBody* rb = btRigidBody::upcast(other);
                 rb && !rb->isStaticOrKinematicObject())
                 rb->activate(true);
@@ -544,9 +555,14 @@ PhysicsStats PhysicsScene::Stats() const {
 }
 
 BodyRecord* PhysicsScene::OwnBody(const SceneObject& object) {
+    // RigidBody is final, so its description names it exactly: cheaper than a cast in a
+    // walk every moved collider makes up its parents, step after step.
+    const TypeDescription& bodyType = RigidBody::StaticType();
     for (const auto& component : object.Components())
-        if (auto* body = dynamic_cast<const RigidBody*>(component.get()))
-            if (BodyRecord* record = ComponentLink::Record(*body)) return record;
+        if (&component->Type() == &bodyType)
+            if (BodyRecord* record =
+                    ComponentLink::Record(static_cast<const RigidBody&>(*component)))
+                return record;
     return nullptr;
 }
 

@@ -77,6 +77,20 @@ public:
     void setWorldTransform(const btTransform&) override {}
 };
 
+/// The shape of a body without colliders. It touches nothing (its filter group and mask
+/// are empty), so its place in the broadphase does not matter: it reports a fixed point
+/// wherever the body goes, so moving the body costs the broadphase nothing. The points lie
+/// apart from each other and far below the world (PartlessAnchor in BodyBuilder.cpp): piled on
+/// one spot, or among the colliders, they would be tested against them all the same.
+class PartlessShape final : public btEmptyShape {
+public:
+    btVector3 anchor{0, 0, 0};  ///< world position, metres
+
+    void getAabb(const btTransform&, btVector3& aabbMin, btVector3& aabbMax) const override {
+        aabbMin = aabbMax = anchor;
+    }
+};
+
 struct BodyRecord : CollisionOwner {
     BodyRecord() : CollisionOwner(Kind::Body) { body = this; }
     RigidBody* component = nullptr;
@@ -89,7 +103,7 @@ struct BodyRecord : CollisionOwner {
     std::unique_ptr<btRigidBody> rb;
     std::unique_ptr<TargetMotionState> motion;  // kinematic only
     std::unique_ptr<btCompoundShape> compound;  // two or more parts
-    std::unique_ptr<btEmptyShape> empty;        // no parts
+    std::unique_ptr<PartlessShape> empty;       // no parts
     std::vector<ColliderRecord*> parts;         // solid colliders, in serial order = child order
     std::vector<ColliderRecord*> riders;        // triggers that move with the body
     std::vector<std::unique_ptr<btCollisionShape>> retired;  // still in the shape until rebuilt
