@@ -104,20 +104,18 @@ public:
     explicit TreeIndex(const TemplateTree& tree) : tree_(tree) {
         const size_t n = tree.nodes.size();
         children_.resize(n);
-        paths_.resize(n);
-        for (size_t i = 0; i < n; ++i) {
-            const ProtoNode& node = tree.nodes[i];
-            if (node.parent < 0) {
-                paths_[i] = node.properties.name;
-            } else {
-                const auto parent = static_cast<size_t>(node.parent);
-                children_[parent].push_back(static_cast<int32_t>(i));
-                paths_[i] = fmt::format("{}/{}", paths_[parent], node.properties.name);
-            }
-        }
+        for (size_t i = 0; i < n; ++i)
+            if (const int32_t parent = tree.nodes[i].parent; parent >= 0)
+                children_[static_cast<size_t>(parent)].push_back(static_cast<int32_t>(i));
     }
 
-    const std::string& Path(int32_t node) const { return paths_[static_cast<size_t>(node)]; }
+    /// "Root/Child/Grandchild". Only problems need it, so it is spelled out when asked for
+    /// rather than for every object of every tree checked.
+    std::string Path(int32_t node) const {
+        const ProtoNode& n = tree_.nodes[static_cast<size_t>(node)];
+        return n.parent < 0 ? n.properties.name
+                            : fmt::format("{}/{}", Path(n.parent), n.properties.name);
+    }
 
     /// The object at `path` below `from` ("" is `from`), or -1.
     int32_t Find(int32_t from, std::string_view path) const {
@@ -152,7 +150,6 @@ public:
 private:
     const TemplateTree& tree_;
     std::vector<std::vector<int32_t>> children_;
-    std::vector<std::string> paths_;
 };
 
 class ComponentReport final : public ValueReport {
