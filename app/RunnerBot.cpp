@@ -59,16 +59,31 @@ Vector2 ScreenOfWorld(engine::World& world, Vector3 at) {
 }
 
 // How much the bot wants to be at lateral position x, given what lies ahead.
-float LaneScore(const RunnerBot::TrackView& track, Vector3 hero, float x) {
-    float score = -0.15f * std::abs(x);  // a slight pull to the middle
+/// A thing within reach this frame, where it is and what passing it is worth.
+struct ThingAhead {
+    float x;
+    float halfWidth;
+    float weight;  ///< value, stronger the nearer it is
+};
+
+// Looked at once a frame, not once for every line the bot weighs.
+std::vector<ThingAhead> ThingsAhead(const RunnerBot::TrackView& track, Vector3 hero) {
+    std::vector<ThingAhead> ahead;
     for (const auto& thing : track.things) {
         if (!thing.component || !thing.worthIt()) continue;
         const Vector3 p = thing.component->GetTransform().Position();
-        const float ahead = p.z - hero.z;
-        if (ahead < -0.5f || ahead > kLookAhead) continue;
-        const float nearness = 1.0f - std::max(ahead, 0.0f) / kLookAhead;
-        if (std::abs(p.x - x) < thing.halfWidth + 0.6f) score += thing.value * (0.5f + nearness);
+        const float distance = p.z - hero.z;
+        if (distance < -0.5f || distance > kLookAhead) continue;
+        const float nearness = 1.0f - std::max(distance, 0.0f) / kLookAhead;
+        ahead.push_back({p.x, thing.halfWidth, thing.value * (0.5f + nearness)});
     }
+    return ahead;
+}
+
+float LaneScore(const std::vector<ThingAhead>& ahead, float x) {
+    float score = -0.15f * std::abs(x);  // a slight pull to the middle
+    for (const ThingAhead& thing : ahead)
+        if (std::abs(thing.x - x) < thing.halfWidth + 0.6f) score += thing.weight;
     return score;
 }
 
@@ -200,9 +215,10 @@ void RunnerBot::Run() {
         return;
     }
     const Vector3 hero = hero_->GetTransform().Position();
+    const std::vector<ThingAhead> ahead = ThingsAhead(*track_, hero);
     float best = hero.x, bestScore = -1e9f;
     for (float x = -movement->bound; x <= movement->bound + 1e-3f; x += 0.4f) {
-        const float score = LaneScore(*track_, hero, x);
+        const float score = LaneScore(ahead, x);
         if (score > bestScore + 0.01f) {
             bestScore = score;
             best = x;
