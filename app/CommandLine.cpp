@@ -44,11 +44,14 @@ ParseResult ParseTypes(const std::vector<std::string>& args) {
 std::string UsageText() {
     return "usage:\n"
            "  whirlrun [--scene NAME] [--data-dir DIR] [--seed N] [--watch]   play in a window\n"
+           "  whirlrun --headless [--frames N]   play without a window: 10 s of game time, or N "
+           "frames\n"
            "  whirlrun --headless --autoplay [--levels all|1,3 | --count N] [--seeds N] [--json]\n"
            "  whirlrun --headless --screenshot OUT.png [--at SECONDS] [--scene NAME]\n"
            "  whirlrun --record FILE ... | --replay FILE ...\n"
            "  whirlrun validate [--assets DIR] [PATH...]                    check data files\n"
-           "  whirlrun types [TYPE]                                         every described type and its fields\n"
+           "  whirlrun types [TYPE]                                         every described type "
+           "and its fields\n"
            "  --assets DIR: another assets folder; --watch: reload data files as they change\n"
            "  without --seed, play is seeded from the clock (the seed is logged)\n";
 }
@@ -103,6 +106,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             int n = 0;
             if (!value(v) || !ParseNumber(v, n) || n < 1) return fail("--count needs a number of levels (1 or more)");
             o.count = n;
+        } else if (a == "--frames") {
+            int n = 0;
+            if (!value(v) || !ParseNumber(v, n) || n < 1)
+                return fail("--frames needs a number of frames (1 or more)");
+            o.frames = n;
         } else if (a == "--seeds") {
             if (!value(v) || !ParseNumber(v, o.seeds) || o.seeds < 1) return fail("--seeds needs a number (1 or more)");
         } else if (a == "--screenshot") {
@@ -125,6 +133,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (o.levels && o.count) return fail("--levels and --count cannot be combined");
     if (o.recordPath && o.replayPath) return fail("--record and --replay cannot be combined");
     if (o.watch && (autoplay || o.screenshotPath)) return fail("--watch works only when playing, not with --autoplay or --screenshot");
+    if (o.frames && (autoplay || o.screenshotPath || o.watch))
+        return fail(
+            "--frames works only when playing, not with --autoplay, --screenshot or --watch");
     if (o.screenshotPath)
         o.mode = Options::Mode::Screenshot;
     else if (autoplay)

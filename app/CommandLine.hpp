@@ -23,6 +23,8 @@ struct Options {
     int seeds = 1;
     bool json = false;
     bool watch = false;
+    /// `--frames N`: play this many frames and quit (timing a start, smoke tests).
+    std::optional<int> frames;
     std::optional<std::string> screenshotPath;
     float screenshotAt = 1.0f;  ///< seconds of game time
     std::optional<std::string> recordPath;

@@ -21,6 +21,7 @@ TEST(CommandLineTest, ModesFollowTheFlags) {
         {{"--headless", "--autoplay", "--levels", "all", "--json"}, Mode::Autoplay},
         {{"--headless", "--autoplay", "--count", "3", "--seeds", "2"}, Mode::Autoplay},
         {{"--headless", "--screenshot", "out.png", "--at", "2.5"}, Mode::Screenshot},
+        {{"--headless", "--frames", "1"}, Mode::Play},
         {{"validate", "assets/levels"}, Mode::Validate},
         {{"validate", "--assets", "other", "a.json"}, Mode::Validate},
         {{"types"}, Mode::Types},
@@ -37,6 +38,7 @@ TEST(CommandLineTest, ModesFollowTheFlags) {
     EXPECT_FLOAT_EQ(r.options.screenshotAt, 2.5f);
     EXPECT_EQ(ParseCommandLine({"validate", "a", "b"}).options.validatePaths, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(ParseCommandLine({"types", "Camera"}).options.typeName, "Camera");
+    EXPECT_EQ(ParseCommandLine({"--headless", "--frames", "3"}).options.frames, 3);
 }
 
 TEST(CommandLineTest, ValidateTakesAnAssetsFolderAnywhereAmongItsPaths) {
@@ -72,6 +74,9 @@ TEST(CommandLineTest, BadLinesSayWhatIsWrong) {
         {{"validate", "a", "--assets"}, "--assets needs a folder"},
         {{"types", "A", "B"}, "at most one type name"},
         {{"--headless", "--autoplay", "--watch"}, "--watch works only when playing"},
+        {{"--headless", "--frames", "0"}, "--frames needs a number of frames"},
+        {{"--headless", "--frames"}, "--frames needs a number of frames"},
+        {{"--headless", "--autoplay", "--frames", "2"}, "--frames works only when playing"},
     };
     for (const BadLine& c : cases) {
         const ParseResult r = ParseCommandLine(c.args);
