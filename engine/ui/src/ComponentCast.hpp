@@ -5,24 +5,34 @@
 // recognised by their type description instead, and interfaces through a cache of where
 // the interface sits inside each dynamic type (fixed for a given type).
 
-#include "engine/core/Component.hpp"
-#include "engine/core/SceneObject.hpp"
-
 #include <cstddef>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
+
+#include "engine/core/Component.hpp"
+#include "engine/core/SceneObject.hpp"
 
 namespace engine::ui {
 
 /// `c` as the described class T (a class with WHIRL_TYPE whose first base chain leads to
 /// Component), or null.
 template <typename T>
+bool Is(const Component& c) {
+    // A final class has no subclasses: its own description is the only match, found
+    // without walking the component's chain of bases.
+    if constexpr (std::is_final_v<T>)
+        return &c.Type() == &T::StaticType();
+    else
+        return c.Type().IsA(T::StaticType());
+}
+template <typename T>
 T* As(Component& c) {
-    return c.Type().IsA(T::StaticType()) ? static_cast<T*>(&c) : nullptr;
+    return Is<T>(c) ? static_cast<T*>(&c) : nullptr;
 }
 template <typename T>
 const T* As(const Component& c) {
-    return c.Type().IsA(T::StaticType()) ? static_cast<const T*>(&c) : nullptr;
+    return Is<T>(c) ? static_cast<const T*>(&c) : nullptr;
 }
 
 /// The first component of described class T on the object, or null.

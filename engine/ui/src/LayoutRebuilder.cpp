@@ -63,6 +63,8 @@ void ForEachChild(RectTransform& element, Visit visit) {
 void LayoutRebuilder::Measure(RectTransform& element, UiAxis axis, bool wanted) {
     const SceneObject& object = element.Owner();
     const LayoutRoles roles = RolesOf(object);
+    element.layoutGroup_ = roles.group;
+    element.layoutFitter_ = roles.fitter;
     const bool group = roles.group != nullptr;
     ForEachChild(element, [axis, group](RectTransform& child) { Measure(child, axis, group); });
     // Most elements sit in no group and fit nothing: nobody reads their size, and
@@ -84,10 +86,12 @@ void LayoutRebuilder::Measure(RectTransform& element, UiAxis axis, bool wanted) 
 }
 
 void LayoutRebuilder::Apply(RectTransform& element, UiAxis axis) {
-    const LayoutRoles roles = RolesOf(element.Owner());
-    if (roles.fitter && roles.fitter->FitAlong(axis) == FitMode::PreferredSize)
+    // Measured just before along this axis, with nothing in between that could add,
+    // remove or switch components.
+    const ContentSizeFitter* fitter = element.layoutFitter_;
+    if (fitter && fitter->FitAlong(axis) == FitMode::PreferredSize)
         element.SetSizeWithCurrentAnchors(axis, MeasuredPreferred(element, axis));
-    if (roles.group) roles.group->ArrangeAlong(axis);
+    if (LayoutGroup* group = element.layoutGroup_) group->ArrangeAlong(axis);
     ForEachChild(element, [axis](RectTransform& child) { Apply(child, axis); });
 }
 

@@ -30,6 +30,8 @@
 namespace engine {
 
 class Canvas;
+class ContentSizeFitter;
+class LayoutGroup;
 class LayoutRebuilder;
 
 /// The resolved geometry of one element.
@@ -89,6 +91,10 @@ private:
     friend class LayoutRebuilder;
     float layoutPreferred_[2] = {0, 0};  // scratch of the last layout pass
     float layoutFlexible_[2] = {0, 0};
+    // What a pass's measuring found on the object, for its applying along the same axis
+    // right after; not read outside a pass (the components may be gone by then).
+    LayoutGroup* layoutGroup_ = nullptr;
+    const ContentSizeFitter* layoutFitter_ = nullptr;
 };
 
 }  // namespace engine
