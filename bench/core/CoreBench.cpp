@@ -98,6 +98,25 @@ void MoveTransforms(benchmark::State& state) {
 }
 BENCHMARK(MoveTransforms)->Name("Core/MoveTransforms/10000");
 
+// The same after objects came and went: every other mover destroyed and as many made
+// again, so the newcomers sit in reused blocks between the survivors, in the reverse
+// order of their destruction.
+void MoveTransformsAfterChurn(benchmark::State& state) {
+    World world;
+    bench::AddMovers(world, kComponents);
+    const Scene& scene = world.MainScene();
+    std::vector<SceneObject*> doomed;
+    for (int i = 0; i < scene.RootCount(); i += 2) doomed.push_back(&scene.Root(i));
+    for (SceneObject* o : doomed) world.DestroyImmediate(*o);
+    bench::AddMovers(world, static_cast<int>(doomed.size()));
+    StartAll(world);
+    const uint64_t before = bench::AllocationCount();
+    for (auto _ : state) world.Frame(kDelta);
+    ReportAllocations(state, before);
+    state.SetItemsProcessed(state.iterations() * kComponents);
+}
+BENCHMARK(MoveTransformsAfterChurn)->Name("Core/MoveTransformsAfterChurn/10000");
+
 // Its floor: the same arithmetic on plain heap structs, behind the same kind of
 // opaque virtual call.
 void RawMoveLoop(benchmark::State& state) {
