@@ -158,11 +158,16 @@ build_recast
 record_versions
 
 # ---------------------------------------------------------------------------------------
-# The game itself.
+# The game itself, through the web preset (CMakePresets.json) when the output is the
+# default folder.
 if [ ! -f "$out/game/build.ninja" ]; then
-  emcmake cmake -S "$root" -B "$out/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DWHIRLRUN_WEB_DEPS="$prefix" -DWHIRLRUN_WEB_OUTPUT="$out" \
-    -DWHIRLRUN_TESTS=OFF -DWHIRLRUN_BENCH=OFF >/dev/null
+  if [ "$out" = "$root/build-web" ]; then
+    (cd "$root" && cmake --preset web >/dev/null)
+  else
+    emcmake cmake -S "$root" -B "$out/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DWHIRLRUN_WEB_DEPS="$prefix" -DWHIRLRUN_WEB_OUTPUT="$out" \
+      -DWHIRLRUN_TESTS=OFF -DWHIRLRUN_BENCH=OFF >/dev/null
+  fi
 fi
 cmake --build "$out/game" --parallel "$jobs" --target whirlrun
 log "built $out/whirlrun.html (serve it with scripts/serve-web.sh)"

@@ -4,12 +4,13 @@
 //
 // The page passes its query string as command-line flags (?seed=7&scene=Main becomes
 // --seed 7 --scene Main). A few functions are exported for the page and its tests:
-// whirlrun_started, whirlrun_character_position, whirlrun_store_int and
-// whirlrun_store_syncs.
+// whirlrun_started, whirlrun_game_seconds, whirlrun_character_position, whirlrun_store_int
+// and whirlrun_store_syncs.
 
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,7 @@ void Frame() {
     if (!runtime->GetApplication().RunFrame()) emscripten_cancel_main_loop();
 }
 
-void Start(bool) {
+void StartGame() {
     app::RuntimeOptions r;
     r.assetsRoot = kAssetsFolder;
     r.dataDir = kDataFolder;
@@ -76,11 +77,27 @@ void Start(bool) {
     whirlrun_tell_page_started();
 }
 
+// An exception escaping into the browser would only say "Exception"; say what it was.
+void Start(bool) {
+    try {
+        StartGame();
+    } catch (const std::exception& e) {
+        engine::Log::Errorf("whirlrun", "the game could not start: {}", e.what());
+        ReportToPage("The game could not start (see the console).");
+    }
+}
+
 }  // namespace
 
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE int whirlrun_started() { return runtime != nullptr ? 1 : 0; }
+
+// Game time since the start, in seconds: waits in the game are in game time, which a
+// slow machine's long frames stretch (each frame's step is capped).
+EMSCRIPTEN_KEEPALIVE double whirlrun_game_seconds() {
+    return runtime ? runtime->GetWorld().GetTime().time : 0.0;
+}
 
 // The playable character's world position, in metres: three floats that stay valid until
 // the next call; null while no character is in the scene.

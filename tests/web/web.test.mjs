@@ -21,6 +21,8 @@ const phone = { width: 540, height: 960 };
 const musicToggle = { x: 94, y: 146 };
 const musicToggleArea = { x: 16, y: 120, width: 156, height: 52 };
 const musicKey = 'AudioPreference__BGM_ON';
+// The level takes taps from a second of game time on; half a second more to be sure.
+const tapDelaySeconds = 1.5;
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.data': 'application/octet-stream' };
@@ -75,13 +77,17 @@ async function openGame(page, query = '?seed=1') {
   else await page.reload();
   try {
     await page.waitForFunction(() => window.whirlrunInteractiveMs !== undefined, null,
-                               { timeout: 30000 });
+                               { timeout: 60000 });
   } catch (error) {
     throw new Error(`the game did not start:\n${log.join('\n')}`, { cause: error });
   }
   // The first frames draw after the start; let two animation frames pass.
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   return log;
+}
+
+async function waitGameSeconds(page, seconds) {
+  await page.waitForFunction((s) => Module._whirlrun_game_seconds() >= s, seconds, { timeout: 60000 });
 }
 
 async function characterPosition(page) {
@@ -97,10 +103,11 @@ async function storeInt(page, key) {
 }
 
 // Colour statistics of a screenshot (or part of one), computed by the page's own image
-// decoder: how many distinct colours (in steps of 16) and the share of the commonest.
+// decoder: how many distinct colours (in steps of 16) and the share of the commonest; and
+// for a part, its pixels.
 async function pictureStats(page, clip) {
   const png = await page.screenshot(clip ? { clip } : {});
-  return page.evaluate(async (b64) => {
+  return page.evaluate(async ([b64, keepPixels]) => {
     const bitmap = await createImageBitmap(await (await fetch('data:image/png;base64,' + b64)).blob());
     const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
     const g = canvas.getContext('2d');
@@ -113,8 +120,21 @@ async function pictureStats(page, clip) {
     }
     const pixels = data.length / 4;
     return { colours: counts.size, commonest: Math.max(...counts.values()) / pixels,
-             pixels: Array.from(data) };
-  }, png.toString('base64'));
+             pixels: keepPixels ? Array.from(data) : [] };
+  }, [png.toString('base64'), Boolean(clip)]);
+}
+
+// A finger held as briefly as a person's tap, long enough to span frames of a loaded
+// machine: down and up inside one frame is no tap a phone ever sends.
+const holdMs = 250;
+
+async function touch(page, x, y) {
+  const cdp = await page.context().newCDPSession(page);
+  const point = [{ x, y, id: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point });
+  await page.waitForTimeout(holdMs);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
 }
 
 function difference(a, b) {
@@ -141,23 +161,25 @@ describe('the browser build', () => {
   });
 
   for (const [device, tap] of [
-    ['a finger', (page) => page.touchscreen.tap(270, 700)],
-    ['the mouse', (page) => page.mouse.click(270, 700)],
+    ['a finger', (page) => touch(page, 270, 700)],
+    ['the mouse', (page) => page.mouse.click(270, 700, { delay: holdMs })],
   ]) {
     test(`a tap with ${device} starts the run and the character moves down the track`, async () => {
       const context = await newPhone();
       const page = await context.newPage();
       await openGame(page);
       const start = await characterPosition(page);
-      await page.waitForTimeout(500);
+      await waitGameSeconds(page, tapDelaySeconds);
       assert.deepEqual(await characterPosition(page), start, 'the character moved before the tap');
       await tap(page);
-      await page.waitForFunction(() => {
+      // Game time, not wall time: a loaded machine draws few frames, and the run goes on
+      // frame by frame; half a metre is well past any settling at the start line.
+      await page.waitForFunction((z) => {
         const p = Module._whirlrun_character_position();
-        return p && Module.HEAPF32[p / 4 + 2] > 2;
-      }, null, { timeout: 10000 });
+        return p && Module.HEAPF32[p / 4 + 2] > z + 0.5;
+      }, start[2], { timeout: 60000 });
       const moved = await characterPosition(page);
-      assert.ok(moved[2] > start[2] + 2, `the character is at ${moved} after the tap`);
+      assert.ok(moved[2] > start[2] + 0.5, `the character is at ${moved} after the tap`);
       await context.close();
     });
   }
@@ -169,8 +191,8 @@ describe('the browser build', () => {
     const before = await pictureStats(page, musicToggleArea);
     assert.equal(await storeInt(page, musicKey), -1, 'a fresh browser has no saved setting');
     const syncs = await page.evaluate(() => Module._whirlrun_store_syncs());
-    await page.touchscreen.tap(musicToggle.x, musicToggle.y);
-    await page.waitForFunction((n) => Module._whirlrun_store_syncs() > n, syncs, { timeout: 10000 });
+    await touch(page, musicToggle.x, musicToggle.y);
+    await page.waitForFunction((n) => Module._whirlrun_store_syncs() > n, syncs, { timeout: 60000 });
     assert.equal(await storeInt(page, musicKey), 0, 'the toggle switched the music off');
     const switched = await pictureStats(page, musicToggleArea);
     assert.ok(difference(before.pixels, switched.pixels) > 2, 'the toggle\'s label did not change');
@@ -187,8 +209,9 @@ describe('the browser build', () => {
     const context = await newPhone();
     const page = await context.newPage();
     const log = await openGame(page);
-    await page.touchscreen.tap(270, 700);  // the running level, not the waiting one
-    await page.waitForFunction(() => window.whirlrunFrameRate !== undefined, null, { timeout: 20000 });
+    await waitGameSeconds(page, tapDelaySeconds);
+    await touch(page, 270, 700);  // the running level, not the waiting one
+    await page.waitForFunction(() => window.whirlrunFrameRate !== undefined, null, { timeout: 60000 });
     const line = log.find((l) => l.startsWith('whirlrun: frame rate'));
     assert.match(line ?? '', /^whirlrun: frame rate \d+(\.\d)? fps over 10 s at 540x960$/);
     console.log(`whirlrun web: ${line.slice('whirlrun: '.length)}`);

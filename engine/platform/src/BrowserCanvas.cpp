@@ -20,8 +20,7 @@ EM_BOOL HandleTouch(int eventType, const EmscriptenTouchEvent* event, void* self
 
 }  // namespace
 
-BrowserCanvas::BrowserCanvas(GLFWwindow* window, std::vector<InputEvent>& queue)
-    : window_(window), queue_(&queue) {
+BrowserCanvas::BrowserCanvas(std::vector<InputEvent>& queue) : queue_(&queue) {
     // Emscripten's GLFW listens to touches as mouse buttons but cannot place them; this
     // class reports them instead, as touches.
     // clang-format off
@@ -54,19 +53,25 @@ void BrowserCanvas::FitToPage() {
     const int width = static_cast<int>(std::lround(cssWidth * ratio));
     const int height = static_cast<int>(std::lround(cssHeight * ratio));
     if (width <= 0 || height <= 0) return;  // hidden: keep the last size
-    int current = 0, currentHeight = 0;
-    glfwGetFramebufferSize(window_, &current, &currentHeight);
-    if (current != width || currentHeight != height) {
-        glfwSetWindowSize(window_, width, height);
-        queue_->push_back(InputEvent::ScreenResize(width, height));
-    }
+    int currentWidth = 0, currentHeight = 0;
+    Size(currentWidth, currentHeight);
+    if (currentWidth == width && currentHeight == height) return;
+    // Set on the element itself: emscripten's GLFW would also pin the element's size on
+    // the page, which must stay the page's to choose.
+    emscripten_set_canvas_element_size(kCanvas, width, height);
+    queue_->push_back(InputEvent::ScreenResize(width, height));
+}
+
+void BrowserCanvas::Size(int& width, int& height) const {
+    if (emscripten_get_canvas_element_size(kCanvas, &width, &height) != EMSCRIPTEN_RESULT_SUCCESS)
+        width = height = 0;
 }
 
 void BrowserCanvas::OnTouch(int eventType, const EmscriptenTouchEvent& event) {
     double cssWidth = 1, cssHeight = 1;
     emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
     int width = 1, height = 1;
-    glfwGetFramebufferSize(window_, &width, &height);
+    Size(width, height);
     const double sx = cssWidth > 0 ? width / cssWidth : 1.0;
     const double sy = cssHeight > 0 ? height / cssHeight : 1.0;
     for (int i = 0; i < event.numTouches; ++i) {

@@ -4,7 +4,6 @@
 // (emscripten's GLFW would turn them into mouse presses without positions). Browser
 // builds only.
 
-#include <GLFW/glfw3.h>
 #include <emscripten/html5.h>
 
 #include <vector>
@@ -15,9 +14,9 @@ namespace engine {
 
 class BrowserCanvas {
 public:
-    /// Listens to touches on the canvas of `window` until destroyed; events go to `queue`,
-    /// which must outlive this object.
-    BrowserCanvas(GLFWwindow* window, std::vector<InputEvent>& queue);
+    /// Listens to touches on the page's canvas (the one emscripten's GLFW draws on) until
+    /// destroyed; events go to `queue`, which must outlive this object.
+    explicit BrowserCanvas(std::vector<InputEvent>& queue);
     ~BrowserCanvas();
     BrowserCanvas(const BrowserCanvas&) = delete;
     BrowserCanvas& operator=(const BrowserCanvas&) = delete;
@@ -25,12 +24,13 @@ public:
     /// Sizes the drawing buffer to the canvas's size on the page in device pixels (the
     /// pixel ratio capped, so a dense phone screen does not quadruple the work).
     void FitToPage();
+    /// The drawing buffer's size in pixels (0 x 0 when the page has no canvas).
+    void Size(int& width, int& height) const;
 
     /// Queues the touches that changed in one browser touch event.
     void OnTouch(int eventType, const EmscriptenTouchEvent& event);
 
 private:
-    GLFWwindow* window_;
     std::vector<InputEvent>* queue_;
 };
 

@@ -87,7 +87,7 @@ public:
                 self->queue_.push_back(InputEvent::ScreenResize(width, height));
         });
 #ifdef __EMSCRIPTEN__
-        canvas_ = std::make_unique<BrowserCanvas>(window_, queue_);
+        canvas_ = std::make_unique<BrowserCanvas>(queue_);
         canvas_->FitToPage();
 #endif
         return true;
@@ -113,9 +113,7 @@ public:
         glfwMakeContextCurrent(window_);  // the interval belongs to the current context
         glfwSwapInterval(interval);
     }
-    void FramebufferSize(int& width, int& height) const override {
-        glfwGetFramebufferSize(window_, &width, &height);
-    }
+    void FramebufferSize(int& width, int& height) const override { PixelSize(width, height); }
 #ifdef __EMSCRIPTEN__
     bool PacedByHost() const override { return true; }
 #endif
@@ -128,10 +126,22 @@ private:
         glfwGetCursorPos(window_, &x, &y);
         int ww = 1, wh = 1, fw = 1, fh = 1;
         glfwGetWindowSize(window_, &ww, &wh);
-        glfwGetFramebufferSize(window_, &fw, &fh);
+        PixelSize(fw, fh);
+#ifdef __EMSCRIPTEN__
+        ww = fw;  // the browser's GLFW reports the cursor in canvas pixels already
+        wh = fh;
+#endif
         const double sx = ww > 0 ? static_cast<double>(fw) / ww : 1.0,
                      sy = wh > 0 ? static_cast<double>(fh) / wh : 1.0;
         return {static_cast<float>(x * sx), static_cast<float>(fh - y * sy)};
+    }
+
+    void PixelSize(int& width, int& height) const {
+#ifdef __EMSCRIPTEN__
+        canvas_->Size(width, height);  // the canvas is sized by the page, not by GLFW
+#else
+        glfwGetFramebufferSize(window_, &width, &height);
+#endif
     }
 
     GLFWwindow* window_ = nullptr;

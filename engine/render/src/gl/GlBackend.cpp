@@ -752,7 +752,11 @@ void GlBackend::Render(const FramePacket& frame, RenderStats& stats) {
     }
     Present();
     screenDrawn_ = true;
+#ifndef __EMSCRIPTEN__
+    // WebGL answers glGetError only after the GPU process has run every command before
+    // it, which would stall each frame; the browser prints GL errors to its console.
     CheckErrors("a frame");
+#endif
 }
 
 void GlBackend::RenderShadowMap(const FramePacket& frame, RenderStats& stats) {
