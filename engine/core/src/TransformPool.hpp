@@ -8,6 +8,9 @@
 
 namespace engine {
 
+// A field added to the pose block would push every move onto a second line.
+static_assert(sizeof(Transform) == 64, "a transform's pose block is one cache line");
+
 class TransformPool {
 public:
     static constexpr size_t kPerChunk = 256;
