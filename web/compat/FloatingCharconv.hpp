@@ -5,14 +5,12 @@
 // from_chars: the standard's contract for format `general`: no leading spaces or '+', no
 // hex; `ptr` ends after the longest number read; invalid_argument when there is none,
 // result_out_of_range (value untouched) when it does not fit.
-// to_chars (no format): the shortest text that reads back as the same value.
+// to_chars (no format): the fewest significant digits that read back as the same value
+// (the standard picks the same digits, and may write them in the other notation).
 // The page's C locale is fixed, so strtod and snprintf use '.' as the point.
 
 #include <charconv>
 #include <version>
-
-#if !defined(__cpp_lib_to_chars)
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +64,10 @@ std::to_chars_result ToChars(char* first, char* last, T value) {
 }
 
 }  // namespace whirlrun_compat
+
+// The helpers above are compiled everywhere (the native test compares them with the
+// standard library's); they stand in for the standard only where it has none.
+#if !defined(__cpp_lib_to_chars)
 
 namespace std {
 
