@@ -48,15 +48,15 @@ function serve(folder) {
 }
 
 let server, base, browser;
+const chromiumArgs = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+                      '--autoplay-policy=no-user-gesture-required'];
+if (process.getuid?.() === 0) chromiumArgs.push('--no-sandbox');  // Chromium refuses root otherwise
 
 before(async () => {
   statSync(path.join(webDir, 'whirlrun.html'));  // throws, naming the file, when unbuilt
   server = await serve(webDir);
   base = `http://127.0.0.1:${server.address().port}/whirlrun.html`;
-  const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-                '--autoplay-policy=no-user-gesture-required'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium refuses root otherwise
-  browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args });
+  browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: chromiumArgs });
 });
 
 after(async () => {
@@ -216,6 +216,23 @@ describe('the browser build', () => {
     assert.match(line ?? '', /^whirlrun: frame rate \d+(\.\d)? fps over 10 s at 540x960$/);
     console.log(`whirlrun web: ${line.slice('whirlrun: '.length)}`);
     await context.close();
+  });
+
+  test('without WebGL 2 the page says so in one line and loads nothing more', async () => {
+    const plain = await chromium.launch({ executablePath: chromiumPath, headless: true,
+                                          args: [...chromiumArgs, '--disable-webgl2'] });
+    try {
+      const page = await plain.newPage({ viewport: phone });
+      const requested = [];
+      page.on('request', (r) => requested.push(path.basename(new URL(r.url()).pathname)));
+      await page.goto(base);
+      await page.waitForTimeout(1000);
+      assert.equal(await page.textContent('#message'),
+                   'Whirlrun needs WebGL 2, which this browser does not offer.');
+      assert.deepEqual(requested.filter((name) => name.startsWith('whirlrun.') && name !== 'whirlrun.html'), []);
+    } finally {
+      await plain.close();
+    }
   });
 
   test('the compressed download (wasm, js and data) is under 8 MB', () => {
