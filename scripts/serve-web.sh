@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Serves the browser build (build-web/, made by scripts/build-web.sh) over HTTP, for a
 # desktop browser on this machine or a phone on the same network. Arguments: the port
-# (default 8000) and the address to listen on (default all of this machine's addresses;
-# pass 127.0.0.1 to keep it to this machine).
+# (default 8000) and the address to listen on (default every address of this machine, so
+# a phone can reach it; pass 127.0.0.1 to keep it to this machine). Only the page's four
+# files are served, never the build trees or library sources beside them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${WHIRLRUN_WEB_DIR:-$root/build-web}
@@ -20,5 +21,29 @@ if [ "$bind" != 127.0.0.1 ]; then
   done
 fi
 echo "serve-web: Ctrl+C stops it" >&2
-# Only the build's own folder is served: its .html, .js, .wasm and .data.
-exec python3 -m http.server "$port" --bind "$bind" --directory "$dir"
+exec python3 - "$dir" "$port" "$bind" <<'PY'
+import http.server, sys
+folder, port, bind = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+page_files = {"/whirlrun.html", "/whirlrun.js", "/whirlrun.wasm", "/whirlrun.data"}
+
+class PageFiles(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".data": "application/octet-stream"}
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, directory=folder, **kwargs)
+
+    def send_head(self):
+        path = self.path.split("?", 1)[0].split("#", 1)[0]
+        if path == "/":
+            self.send_response(302)
+            self.send_header("Location", "/whirlrun.html")
+            self.end_headers()
+            return None
+        if path not in page_files:
+            self.send_error(404)
+            return None
+        return super().send_head()
+
+http.server.ThreadingHTTPServer((bind, port), PageFiles).serve_forever()
+PY
