@@ -203,7 +203,9 @@ int Play(const app::Options& o, const Launch& launch) {
         app::HotReload(runtime, scene, std::cerr).Run(!window);
         return 0;
     }
-    if (window)
+    if (o.frames)
+        runtime.GetApplication().RunFrames(*o.frames);
+    else if (window)
         runtime.GetApplication().Run();
     else
         runtime.GetApplication().RunUntil(10.0);
