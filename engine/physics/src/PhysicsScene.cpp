@@ -311,10 +311,12 @@ void PhysicsScene::Prepare() {
 // ---------------------------------------------------------------------------------------
 // Transforms moved by code
 
-void PhysicsScene::SyncTransforms() {
+void PhysicsScene::SyncTransforms() { SyncTransforms(AabbPush::Now); }
+
+void PhysicsScene::SyncTransforms(AabbPush push) {
     Prepare();
-    bodies_.ForEach([this](BodyRecord& b) { SyncBody(b); });
-    colliders_.ForEach([this](ColliderRecord& c) { SyncCollider(c); });
+    bodies_.ForEach([this, push](BodyRecord& b) { SyncBody(b, push); });
+    colliders_.ForEach([this, push](ColliderRecord& c) { SyncCollider(c, push); });
     Prepare();
     ClearStale();
 }
@@ -385,7 +387,7 @@ void PhysicsScene::ClearStale() {
     stale_.clear();
 }
 
-void PhysicsScene::SyncBody(BodyRecord& b) {
+void PhysicsScene::SyncBody(BodyRecord& b, AabbPush push) {
     if (!b.rb) return;
     const Transform& t = b.owner->GetTransform();
     const uint64_t version = t.WorldVersion();
@@ -403,13 +405,14 @@ void PhysicsScene::SyncBody(BodyRecord& b) {
             b.rb->updateInertiaTensor();
             b.rb->activate(true);
         }
-        dynamics_->updateSingleAabb(b.rb.get());
+        // A kinematic body never sleeps, so a step about to run bounds it anyway.
+        if (!b.kinematic || push == AabbPush::Now) dynamics_->updateSingleAabb(b.rb.get());
     }
     if (b.kinematic && b.hasMoveTarget)
         b.motion->target = Pose(b.movePosition, b.moveRotation) * b.principal;
 }
 
-void PhysicsScene::SyncCollider(ColliderRecord& c) {
+void PhysicsScene::SyncCollider(ColliderRecord& c, AabbPush push) {
     const SceneObject& object = *c.owner;
     if (object.Layer() != c.layer) {
         MarkDirty(c);
@@ -428,7 +431,8 @@ void PhysicsScene::SyncCollider(ColliderRecord& c) {
     if (c.object) {
         if (!c.trigger) WakeBodiesAround(*c.object);  // where it was
         c.object->setWorldTransform(Pose(shape.center, shape.rotation));
-        dynamics_->updateSingleAabb(c.object.get());
+        // Awake for the step (below), the step bounds it itself.
+        if (push == AabbPush::Now) dynamics_->updateSingleAabb(c.object.get());
         KeepAwakeThisStep(*c.object);
         if (!c.trigger) WakeBodiesAround(*c.object);  // where it is
         return;
@@ -481,7 +485,7 @@ void PhysicsScene::WakeBodiesAround(btCollisionObject& object) {
 // The step
 
 void PhysicsScene::Step(float seconds) {
-    SyncTransforms();
+    SyncTransforms(AabbPush::LeaveToStep);
     RecordPreStepState();
     // One step of exactly the given length: no substeps, no interpolation, nothing
     // carried over between calls, so the same inputs give the same poses.

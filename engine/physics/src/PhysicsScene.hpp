@@ -114,8 +114,12 @@ private:
     void MarkJointsOf(const BodyRecord* record, const RigidBody* component);
 
     // The step (PhysicsScene.cpp).
-    void SyncBody(BodyRecord& b);
-    void SyncCollider(ColliderRecord& c);
+    // Whether a moved object's broadphase bounds are pushed at once, or left to the step
+    // about to run, which bounds every awake object itself.
+    enum class AabbPush { Now, LeaveToStep };
+    void SyncTransforms(AabbPush push);
+    void SyncBody(BodyRecord& b, AabbPush push);
+    void SyncCollider(ColliderRecord& c, AabbPush push);
     void KeepAwakeThisStep(btCollisionObject& object);
     void RestMovedStatics();
     void WakeBodiesAround(btCollisionObject& object);
