@@ -180,6 +180,40 @@ TEST_F(BodyTest, KinematicBodyCarriedByAMovingParentPushesWhatRestsOnIt) {
     EXPECT_NEAR(crate.GetTransform().Position().y, 0.85f, 0.02f);
 }
 
+// A kinematic body that code leaves in place rests in the simulation between moves; it
+// must start again with the velocity of its first move and take along what lies on it
+// (asleep by then).
+TEST_F(BodyTest, KinematicBodyLeftStillForLongMovesOnWithItsLoad) {
+    SceneObject& platform = At("Platform", {0, 0.5f, 0});
+    Box(platform, {4, 0.2f, 4});
+    RigidBody& body = Body(platform, false);
+    body.SetKinematic(true);
+    SceneObject& crate = At("Crate", {0, 0.85f, 0});
+    Box(crate, {0.5f, 0.5f, 0.5f});
+    Body(crate);
+    StepSeconds(4.0f, kStep);
+    EXPECT_FALSE(body.IsSleeping()) << "a kinematic body never reports sleep";
+    ExpectNear(body.Velocity(), {}, 1e-3f, "still");
+
+    platform.GetTransform().Translate({0.02f, 0, 0});
+    StepPhysics();
+    ExpectNear(body.Velocity(), {0.02f / kStep, 0, 0}, 1e-2f, "its first move");
+    for (int i = 0; i < 99; ++i) {
+        platform.GetTransform().Translate({0.02f, 0, 0});  // 1 m/s
+        StepPhysics();
+    }
+    auto hit = physics.CastRay(Ray({2.5f, 5, 0}, Vector3::Down()));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->collider->Owner(), &platform) << "its bounds followed it";
+    EXPECT_GT(crate.GetTransform().Position().x, 1.5f) << "friction carried the crate along";
+    EXPECT_NEAR(crate.GetTransform().Position().y, 0.85f, 0.02f);
+
+    StepSeconds(1.0f, kStep);
+    body.SetVelocity({5, 0, 0});
+    StepPhysics();
+    ExpectNear(body.Velocity(), {}, 1e-3f, "a kinematic body's velocity is its motion's");
+}
+
 TEST_F(BodyTest, MovePositionMovesAKinematicBodyDuringTheStep) {
     SceneObject& mover = At("Mover", {0, 0, 0});
     Box(mover);

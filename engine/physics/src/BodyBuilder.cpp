@@ -186,6 +186,7 @@ void PhysicsScene::RebuildBody(BodyRecord& b) {
     ApplyBodySettings(b);
     b.rb->updateInertiaTensor();
     dynamics_->addRigidBody(b.rb.get(), static_cast<int>(group), static_cast<int>(mask));
+    b.stillSteps = 0;
     if (b.kinematic || !component.CanSleep())
         b.rb->forceActivationState(DISABLE_DEACTIVATION);
     else

@@ -391,7 +391,8 @@ void PhysicsScene::SyncBody(BodyRecord& b, AabbPush push) {
     if (!b.rb) return;
     const Transform& t = b.owner->GetTransform();
     const uint64_t version = t.WorldVersion();
-    if (version != b.seenVersion) {
+    const bool moved = version != b.seenVersion;
+    if (moved) {
         b.seenVersion = version;
         // A new parent may change the order poses are written in.
         if (Depth(t) != b.depth) writeOrderDirty_ = true;
@@ -410,6 +411,7 @@ void PhysicsScene::SyncBody(BodyRecord& b, AabbPush push) {
     }
     if (b.kinematic && b.hasMoveTarget)
         b.motion->target = Pose(b.movePosition, b.moveRotation) * b.principal;
+    if (b.kinematic && push == AabbPush::LeaveToStep) RestOrWake(b, moved || b.hasMoveTarget);
 }
 
 void PhysicsScene::SyncCollider(ColliderRecord& c, AabbPush push) {
@@ -445,6 +447,23 @@ void PhysicsScene::SyncCollider(ColliderRecord& c, AabbPush push) {
             (local.getRotation() - old.getRotation()).length2() > 1e-10f)
             MarkDirty(c);
     }
+}
+
+// A kinematic body that code left in place for a whole step has the velocity it keeps
+// (what Bullet works out from two equal poses), and its bounds stand: Bullet may skip
+// it until code moves it again. It wakes before the step that moves it, so that step
+// works out its new velocity.
+void PhysicsScene::RestOrWake(BodyRecord& b, bool moving) {
+    const int state = b.rb->getActivationState();
+    // Code that sets its velocity or wakes it also gets a step in which Bullet works the
+    // velocity out again, as before.
+    if (moving || (state != ISLAND_SLEEPING && state != DISABLE_DEACTIVATION)) {
+        b.stillSteps = 0;
+        b.rb->forceActivationState(DISABLE_DEACTIVATION);
+        return;
+    }
+    if (state == DISABLE_DEACTIVATION && ++b.stillSteps >= 2)
+        b.rb->forceActivationState(ISLAND_SLEEPING);
 }
 
 // Static objects rest (sleep) between the steps in which code moves them: Bullet then

@@ -120,6 +120,7 @@ private:
     void SyncTransforms(AabbPush push);
     void SyncBody(BodyRecord& b, AabbPush push);
     void SyncCollider(ColliderRecord& c, AabbPush push);
+    void RestOrWake(BodyRecord& b, bool moving);
     void KeepAwakeThisStep(btCollisionObject& object);
     void RestMovedStatics();
     void WakeBodiesAround(btCollisionObject& object);

@@ -117,6 +117,8 @@ struct BodyRecord : CollisionOwner {
     uint64_t seenVersion = 0;
     int depth = 0;
     bool dirty = false;
+    // Kinematic only: steps in a row that code left it where it was (see SyncBody).
+    int stillSteps = 0;
     // Before the step, for the relative velocity of contacts.
     btVector3 preVelocity{0, 0, 0};
     btVector3 preAngularVelocity{0, 0, 0};

@@ -348,7 +348,8 @@ void RigidBody::WakeUp() {
 
 bool RigidBody::IsSleeping() const {
     const btRigidBody* rb = Simulated(physics_, record_);
-    return rb && rb->getActivationState() == ISLAND_SLEEPING;
+    // A kinematic body left in place rests inside the mirror; it never sleeps as a body.
+    return rb && !record_->kinematic && rb->getActivationState() == ISLAND_SLEEPING;
 }
 
 }  // namespace engine
