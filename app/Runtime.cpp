@@ -93,13 +93,8 @@ Runtime::~Runtime() {
 
 bool Runtime::Initialize() {
     const engine::ProjectSettings& project = assets_->Settings();
-    engine::PhysicsSettings physics;
-    physics.gravity = project.gravity;
-    for (int i = 0; i < engine::ProjectSettings::kLayerCount; ++i) {
-        if (!project.layerNames[static_cast<size_t>(i)].empty())
-            physics.layerNames[static_cast<size_t>(i)] = project.layerNames[static_cast<size_t>(i)];
-        physics.collisionMatrix[static_cast<size_t>(i)] = project.collisionMasks[static_cast<size_t>(i)];
-    }
+    const engine::PhysicsSettings physics =
+        engine::PhysicsSettings::ForLayers(project.gravity, project.layerNames, project.collisionMasks);
     world_.AddModule<engine::PhysicsWorld>(physics);
     world_.AddModule<engine::AnimationSystem>();
     engine::AudioSystemOptions audio;

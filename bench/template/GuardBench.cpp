@@ -70,15 +70,8 @@ struct GuardField {
         if (!LoadProjectSettings(AssetsRoot() / AssetDatabase::kSettingsFile, project))
             throw std::runtime_error("the shipped project settings do not load");
         assets = std::make_unique<AssetDatabase>(AssetsRoot(), types, project);
-        PhysicsSettings physics;
-        physics.gravity = project.gravity;
-        for (int i = 0; i < ProjectSettings::kLayerCount; ++i) {
-            if (!project.layerNames[static_cast<size_t>(i)].empty())
-                physics.layerNames[static_cast<size_t>(i)] =
-                    project.layerNames[static_cast<size_t>(i)];
-            physics.collisionMatrix[static_cast<size_t>(i)] =
-                project.collisionMasks[static_cast<size_t>(i)];
-        }
+        const PhysicsSettings physics =
+            PhysicsSettings::ForLayers(project.gravity, project.layerNames, project.collisionMasks);
         world.AddModule<PhysicsWorld>(physics);
         world.AddModule<AnimationSystem>();
         BuildGround();

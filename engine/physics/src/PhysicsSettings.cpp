@@ -54,4 +54,16 @@ uint32_t PhysicsSettings::DefaultCastMask() const {
     return IsLayer(castIgnoredLayer) ? ~LayerBit(castIgnoredLayer) : kAllLayers;
 }
 
+PhysicsSettings PhysicsSettings::ForLayers(const Vector3& gravity,
+                                           const std::array<std::string, kLayerCount>& names,
+                                           const std::array<uint32_t, kLayerCount>& collisionRows) {
+    PhysicsSettings settings;
+    settings.gravity = gravity;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!names[i].empty()) settings.layerNames[i] = names[i];
+        settings.collisionMatrix[i] = collisionRows[i];
+    }
+    return settings;
+}
+
 }  // namespace engine

@@ -46,6 +46,11 @@ struct PhysicsSettings {
 
     static std::array<std::string, kLayerCount> DefaultLayerNames();
     static std::array<uint32_t, kLayerCount> AllCollide();
+    /// The settings of a project's layers: its gravity, and for every layer its collision
+    /// row and, where the project names it, its name (an unnamed one keeps the default).
+    static PhysicsSettings ForLayers(const Vector3& gravity,
+                                     const std::array<std::string, kLayerCount>& names,
+                                     const std::array<uint32_t, kLayerCount>& collisionRows);
 };
 
 }  // namespace engine
