@@ -47,8 +47,8 @@ public:
     struct TrackView {
         struct Thing {
             engine::Ref<engine::Component> component;
-            float value;      ///< how much the bot wants it: positive pickups, negative dangers
-            float halfWidth;  ///< metres either side of it the bot keeps clear or aims at
+            float value = 0;  ///< how much the bot wants it: positive pickups, negative dangers
+            float halfWidth = 0;  ///< metres either side of it the bot keeps clear or aims at
             std::function<bool()> worthIt;
         };
         std::vector<Thing> things;
@@ -74,11 +74,11 @@ private:
     /// centre when it nears an edge (the game reads drags, not positions).
     void KeepOnScreen();
 
-    engine::World* world_;
-    engine::Input* input_;
+    engine::World* world_ = nullptr;
+    engine::Input* input_ = nullptr;
     engine::Ref<Level> level_;
     engine::Ref<CharacterState> hero_;
-    bool steer_;
+    bool steer_ = true;
     Phase phase_ = Phase::Arming;
     int frame_ = 0;
     int waitUntil_ = 0;
