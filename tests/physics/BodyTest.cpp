@@ -214,6 +214,40 @@ TEST_F(BodyTest, KinematicBodyLeftStillForLongMovesOnWithItsLoad) {
     ExpectNear(body.Velocity(), {}, 1e-3f, "a kinematic body's velocity is its motion's");
 }
 
+// However code moves a kinematic body that has long stood still, the step that moves it
+// gives it the velocity of that move.
+struct RestedMoveCase {
+    const char* name;
+    void (*move)(RigidBody& body, PhysicsWorld& physics);  // by 0.1 m along x
+};
+
+class RestedKinematicMoveTest : public BodyTest, public ::testing::WithParamInterface<RestedMoveCase> {};
+
+TEST_P(RestedKinematicMoveTest, TheMovingStepHasTheMovesVelocity) {
+    SceneObject& mover = At("Mover", {});
+    Box(mover);
+    RigidBody& body = Body(mover, false);
+    body.SetKinematic(true);
+    StepSeconds(1.0f, kStep);
+    GetParam().move(body, physics);
+    StepPhysics();
+    EXPECT_NEAR(mover.GetTransform().Position().x, 0.1f, 1e-6f);
+    ExpectNear(body.Velocity(), {0.1f / kStep, 0, 0}, 1e-2f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, RestedKinematicMoveTest,
+    ::testing::Values(
+        RestedMoveCase{"ByItsTransform",
+                       [](RigidBody& b, PhysicsWorld&) { b.GetTransform().SetPosition({0.1f, 0, 0}); }},
+        RestedMoveCase{"ByItsTransformThenASyncByHand",
+                       [](RigidBody& b, PhysicsWorld& p) {
+                           b.GetTransform().SetPosition({0.1f, 0, 0});
+                           p.SyncTransforms();
+                       }},
+        RestedMoveCase{"ByMovePosition", [](RigidBody& b, PhysicsWorld&) { b.MovePosition({0.1f, 0, 0}); }}),
+    [](const auto& c) { return std::string(c.param.name); });
+
 TEST_F(BodyTest, MovePositionMovesAKinematicBodyDuringTheStep) {
     SceneObject& mover = At("Mover", {0, 0, 0});
     Box(mover);

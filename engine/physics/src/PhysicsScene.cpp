@@ -411,7 +411,7 @@ void PhysicsScene::SyncBody(BodyRecord& b, AabbPush push) {
     }
     if (b.kinematic && b.hasMoveTarget)
         b.motion->target = Pose(b.movePosition, b.moveRotation) * b.principal;
-    if (b.kinematic && push == AabbPush::LeaveToStep) RestOrWake(b, moved || b.hasMoveTarget);
+    if (b.kinematic) RestOrWake(b, moved || b.hasMoveTarget, push == AabbPush::LeaveToStep);
 }
 
 void PhysicsScene::SyncCollider(ColliderRecord& c, AabbPush push) {
@@ -453,7 +453,8 @@ void PhysicsScene::SyncCollider(ColliderRecord& c, AabbPush push) {
 // (what Bullet works out from two equal poses), and its bounds stand: Bullet may skip
 // it until code moves it again. It wakes before the step that moves it, so that step
 // works out its new velocity.
-void PhysicsScene::RestOrWake(BodyRecord& b, bool moving) {
+// A sync outside a step only wakes: the move it pushes is seen by no later sync.
+void PhysicsScene::RestOrWake(BodyRecord& b, bool moving, bool stepFollows) {
     const int state = b.rb->getActivationState();
     // Code that sets its velocity or wakes it also gets a step in which Bullet works the
     // velocity out again, as before.
@@ -462,7 +463,7 @@ void PhysicsScene::RestOrWake(BodyRecord& b, bool moving) {
         b.rb->forceActivationState(DISABLE_DEACTIVATION);
         return;
     }
-    if (state == DISABLE_DEACTIVATION && ++b.stillSteps >= 2)
+    if (stepFollows && state == DISABLE_DEACTIVATION && ++b.stillSteps >= 2)
         b.rb->forceActivationState(ISLAND_SLEEPING);
 }
 

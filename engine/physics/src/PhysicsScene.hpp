@@ -120,7 +120,7 @@ private:
     void SyncTransforms(AabbPush push);
     void SyncBody(BodyRecord& b, AabbPush push);
     void SyncCollider(ColliderRecord& c, AabbPush push);
-    void RestOrWake(BodyRecord& b, bool moving);
+    void RestOrWake(BodyRecord& b, bool moving, bool stepFollows);
     void KeepAwakeThisStep(btCollisionObject& object);
     void RestMovedStatics();
     void WakeBodiesAround(btCollisionObject& object);
