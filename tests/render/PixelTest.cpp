@@ -31,12 +31,13 @@ class PixelTest : public testing::WorldFixture {
 protected:
     static constexpr int kSize = 128;
 
-    void SetUp() override {
+    void SetUp() override { Start(0); }
+    void Start(int msaaSamples) {
         ApplicationSettings settings;
         settings.backend = ApplicationBackend::HeadlessRendering;
         settings.width = kSize;
         settings.height = kSize;
-        settings.msaaSamples = 0;
+        settings.msaaSamples = msaaSamples;
         app_ = std::make_unique<Application>(GetWorld(), settings);
         if (!app_->Initialize()) GTEST_SKIP() << "no offscreen OpenGL context here";
     }
@@ -246,6 +247,39 @@ TEST_F(PixelTest, ARenderTextureNoCameraDrawsShowsBlackWithoutDisturbingThePass)
     const Camera& camera = *Camera::Main(GetWorld());
     EXPECT_LT(Luminance(At(image, camera, {-1, 0, 0})), 10);
     EXPECT_GT(At(image, camera, {1.2f, 0, 0}).r, 240);
+}
+
+// The sky goes down after the opaque surfaces, and a multisampled screen is resolved only
+// when read: a stale resolve or a sky over the cube both show here.
+class SkyPixelTest : public PixelTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override { Start(GetParam()); }
+};
+
+TEST_P(SkyPixelTest, SkyFillsOnlyWhatTheOpaqueSurfacesLeaveFrameAfterFrame) {
+    MakeCamera({0, 0, -5}, {0, 0, 0}, CameraClear::Sky);
+    MeshRenderer& cube = MakeObject(PrimitiveType::Cube, {0, 0, 0}, {1.5f, 1.5f, 1.5f},
+                                    MakeMaterial(Color::Red(), BlendMode::Opaque, true));
+    Bitmap image = Draw("sky-behind-cube");
+    const Color32 centre = image.At(kSize / 2, kSize / 2);
+    EXPECT_GT(centre.r, 200);
+    EXPECT_LT(centre.g, 40);
+    // Every colour of the sky's gradient is bright in green; the cube and black are not.
+    EXPECT_GT(image.At(kSize / 2, 2).g, 100) << "the edge shows the sky";
+
+    cube.Owner().GetTransform().SetPosition({0, 50, 0});  // out of sight
+    image = Draw("sky-after-cube");
+    EXPECT_GT(image.At(kSize / 2, kSize / 2).g, 100) << "the centre shows last frame's cube";
+}
+
+INSTANTIATE_TEST_SUITE_P(Multisampling, SkyPixelTest, ::testing::Values(0, 4));
+
+TEST_F(PixelTest, AScreenCameraThatClearsNothingStartsFromBlack) {
+    Camera& camera = MakeCamera({0, 0, -5}, {0, 0, 0}, CameraClear::SolidColor, Color::Green());
+    EXPECT_GT(Draw("solid-green").At(kSize / 2, kSize / 2).g, 200);
+    camera.clear = CameraClear::Nothing;
+    const Color32 centre = Draw("clear-nothing").At(kSize / 2, kSize / 2);
+    EXPECT_EQ(centre.g, 0) << "the last frame's colour stayed";
 }
 
 TEST_F(PixelTest, ShadowDarkensTheFloorUnderTheCube) {

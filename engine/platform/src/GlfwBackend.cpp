@@ -51,9 +51,11 @@ public:
         glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
         glfwWindowHint(GLFW_RESIZABLE, s.resizable ? GLFW_TRUE : GLFW_FALSE);
         glfwWindowHint(GLFW_VISIBLE, visible ? GLFW_TRUE : GLFW_FALSE);
-        // The renderer multisamples its own image; the window needs none.
+        // The renderer multisamples its own image and only copies it into the window, which
+        // needs no samples, depth or stencil (a browser would clear them every frame).
         glfwWindowHint(GLFW_SAMPLES, 0);
         glfwWindowHint(GLFW_DEPTH_BITS, 0);
+        glfwWindowHint(GLFW_STENCIL_BITS, 0);
         window_ = glfwCreateWindow(s.width, s.height, s.title.c_str(), nullptr, nullptr);
         if (!window_) {
             Log::Error("platform", "cannot open a window with an OpenGL 3.3 core context");

@@ -110,6 +110,8 @@ private:
     void DrawParticles(const ViewPacket& view, RenderStats& stats);
     void DrawList(const engine::DrawList& list, const Matrix4x4& matrix, RenderStats& stats);
     void Present();
+    void ResolveScreen();
+    bool ScreenNeedsClear(const FramePacket& frame) const;
     MeshEntry* MeshFor(const Mesh& mesh);
     GLuint TextureFor(const Texture* texture);
     TargetEntry* TargetFor(const RenderTexture& texture);
@@ -124,7 +126,8 @@ private:
     BuiltinAssets& builtins_;
     GpuRendererOptions options_;
     bool desktop_ = true;
-    GLuint lit_ = 0, depth_ = 0, sky_ = 0, particle_ = 0, sprite_ = 0, normalsProgram_ = 0;
+    GLuint lit_ = 0, depth_ = 0, sky_ = 0, particle_ = 0, sprite_ = 0, normalsProgram_ = 0,
+           present_ = 0;
     GLint normalsViewProjection_ = -1, normalsView_ = -1;
     LitUniforms litU_{};
     GLint depthViewProjection_ = -1;
@@ -138,11 +141,15 @@ private:
     GLuint particleVao_ = 0, particleCornerVbo_ = 0, particleVbo_ = 0;
     GLuint spriteVao_ = 0, spriteVbo_ = 0, spriteIbo_ = 0;
 
-    // The screen image: drawn into `screenFbo_`; with multisampling resolved into
-    // `resolveFbo_`, which is what is read and presented.
-    GLuint screenFbo_ = 0, screenColor_ = 0, screenDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
+    // The screen image: drawn into `screenFbo_`. `screenTexture_` is what is read and
+    // presented: the colour of `screenFbo_` itself, or with multisampling its resolve in
+    // `resolveFbo_` (`screenColor_` then holds the samples).
+    GLuint screenFbo_ = 0, screenColor_ = 0, screenDepth_ = 0, resolveFbo_ = 0, screenTexture_ = 0;
     int screenWidth_ = 0, screenHeight_ = 0, samples_ = 0;
     bool screenDrawn_ = false;
+    // Whether `screenTexture_` holds the last frame: a multisampled image is resolved only
+    // when it is read or presented.
+    bool screenResolved_ = false;
 
     GLuint shadowFbo_ = 0, shadowMap_ = 0, dummyShadow_ = 0;
     int shadowSize_ = 0;
@@ -181,7 +188,9 @@ bool GlBackend::Initialize(const GpuRendererOptions& options) {
     particle_ = BuildProgram("particle", kParticleVertex, kTintedTextureFragment, desktop_);
     sprite_ = BuildProgram("sprite", kSpriteVertex, kTintedTextureFragment, desktop_);
     normalsProgram_ = BuildProgram("normals", kLitVertex, kNormalsFragment, desktop_);
-    if (!lit_ || !depth_ || !sky_ || !particle_ || !sprite_ || !normalsProgram_) return false;
+    present_ = BuildProgram("present", kSkyVertex, kPresentFragment, desktop_);
+    if (!lit_ || !depth_ || !sky_ || !particle_ || !sprite_ || !normalsProgram_ || !present_)
+        return false;
 
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     litU_ = {u(lit_, "uViewProjection"), u(lit_, "uShadowMatrix"),  u(lit_, "uNormalOffset"),
@@ -211,6 +220,8 @@ bool GlBackend::Initialize(const GpuRendererOptions& options) {
     glUniform1i(particleTexture_, 0);
     glUseProgram(sprite_);
     glUniform1i(spriteTexture_, 0);
+    glUseProgram(present_);
+    glUniform1i(u(present_, "uScreen"), 0);
     glUseProgram(0);
 
     glGenVertexArrays(1, &emptyVao_);
@@ -296,7 +307,7 @@ GlBackend::~GlBackend() {
     for (GLuint vao : {emptyVao_, particleVao_, spriteVao_}) glDeleteVertexArrays(1, &vao);
     for (GLuint b : {instanceVbo_, particleCornerVbo_, particleVbo_, spriteVbo_, spriteIbo_})
         glDeleteBuffers(1, &b);
-    for (GLuint p : {lit_, depth_, sky_, particle_, sprite_, normalsProgram_})
+    for (GLuint p : {lit_, depth_, sky_, particle_, sprite_, normalsProgram_, present_})
         if (p) glDeleteProgram(p);
 }
 
@@ -318,8 +329,8 @@ void GlBackend::ReleaseScreen() {
     glDeleteRenderbuffers(1, &screenColor_);
     glDeleteRenderbuffers(1, &screenDepth_);
     glDeleteFramebuffers(1, &resolveFbo_);
-    glDeleteRenderbuffers(1, &resolveColor_);
-    screenFbo_ = screenColor_ = screenDepth_ = resolveFbo_ = resolveColor_ = 0;
+    glDeleteTextures(1, &screenTexture_);
+    screenFbo_ = screenColor_ = screenDepth_ = resolveFbo_ = screenTexture_ = 0;
     screenWidth_ = screenHeight_ = 0;
 }
 
@@ -335,24 +346,34 @@ void GlBackend::EnsureScreen(int width, int height) {
         else
             glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
     };
+    glGenTextures(1, &screenTexture_);
+    glBindTexture(GL_TEXTURE_2D, screenTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glGenFramebuffers(1, &screenFbo_);
-    glGenRenderbuffers(1, &screenColor_);
     glGenRenderbuffers(1, &screenDepth_);
-    storage(screenColor_, GL_RGBA8, samples_);
     storage(screenDepth_, GL_DEPTH_COMPONENT24, samples_);
     glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, screenColor_);
+    if (samples_ > 1) {
+        glGenRenderbuffers(1, &screenColor_);
+        storage(screenColor_, GL_RGBA8, samples_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  screenColor_);
+    } else {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               screenTexture_, 0);
+    }
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, screenDepth_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         Log::Errorf("render", "OpenGL renderer: the {}x{} screen image is not usable", width,
                     height);
     if (samples_ > 1) {
         glGenFramebuffers(1, &resolveFbo_);
-        glGenRenderbuffers(1, &resolveColor_);
-        storage(resolveColor_, GL_RGBA8, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  resolveColor_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               screenTexture_, 0);
     }
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     screenDrawn_ = false;
@@ -731,11 +752,13 @@ void GlBackend::Render(const FramePacket& frame, RenderStats& stats) {
     EnsureScreen(frame.screenWidth, frame.screenHeight);
     UploadFrameBuffers(frame);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
-    glViewport(0, 0, screenWidth_, screenHeight_);
-    glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (ScreenNeedsClear(frame)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+        glViewport(0, 0, screenWidth_, screenHeight_);
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 
     if (frame.shadow.enabled) RenderShadowMap(frame, stats);
     for (size_t i = 0; i < frame.viewCount; ++i) RenderView(frame, frame.views[i], stats);
@@ -750,13 +773,26 @@ void GlBackend::Render(const FramePacket& frame, RenderStats& stats) {
                                                          static_cast<float>(screenHeight_), -1, 1);
         DrawList(frame.overlay, pixels, stats);
     }
-    Present();
     screenDrawn_ = true;
+    screenResolved_ = false;
+    Present();
 #ifndef __EMSCRIPTEN__
     // WebGL answers glGetError only after the GPU process has run every command before
     // it, which would stall each frame; the browser prints GL errors to its console.
     CheckErrors("a frame");
 #endif
+}
+
+// The first camera drawing onto the screen covers all of it when it starts with the sky
+// or a colour; a frame without one starts from black. Clearing a multisampled image is a
+// full-screen pass of its own on a GPU that rasterises in software.
+bool GlBackend::ScreenNeedsClear(const FramePacket& frame) const {
+    for (size_t i = 0; i < frame.viewCount; ++i) {
+        const ViewPacket& view = frame.views[i];
+        if (view.target) continue;
+        return view.clear != CameraClear::Sky && view.clear != CameraClear::SolidColor;
+    }
+    return true;
 }
 
 void GlBackend::RenderShadowMap(const FramePacket& frame, RenderStats& stats) {
@@ -782,8 +818,11 @@ void GlBackend::RenderShadowMap(const FramePacket& frame, RenderStats& stats) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+// Drawn after the opaque surfaces at the far plane, so only the pixels they left
+// uncovered run the sky's shader; the lit program is current again afterwards.
 void GlBackend::DrawSky(const FramePacket& frame, const ViewPacket& view, RenderStats& stats) {
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -799,6 +838,8 @@ void GlBackend::DrawSky(const FramePacket& frame, const ViewPacket& view, Render
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
     glDepthMask(GL_TRUE);
+    glUseProgram(lit_);
+    boundMaterial_ = nullptr;  // the face culling it set is gone
 }
 
 void GlBackend::RenderView(const FramePacket& frame, const ViewPacket& view, RenderStats& stats) {
@@ -815,8 +856,8 @@ void GlBackend::RenderView(const FramePacket& frame, const ViewPacket& view, Ren
     glDepthMask(GL_TRUE);
     switch (view.clear) {
         case CameraClear::Sky:
+            // The sky is drawn behind the opaque surfaces once they are down.
             glClear(GL_DEPTH_BUFFER_BIT);
-            DrawSky(frame, view, stats);
             break;
         case CameraClear::SolidColor:
             glClearColor(view.background.r, view.background.g, view.background.b, 1);
@@ -861,6 +902,7 @@ void GlBackend::RenderView(const FramePacket& frame, const ViewPacket& view, Ren
     // Front faces wind clockwise in our left-handed world.
     glFrontFace(GL_CW);
     for (const MeshBatch& b : view.opaque) DrawBatch(b, frame, false, stats);
+    if (view.clear == CameraClear::Sky) DrawSky(frame, view, stats);
     // The depth of what is solid: transparent surfaces and effects write none.
     if (HasFlags(view.depthTextures, DepthTextureFlags::Depth)) CaptureDepth(view);
 
@@ -971,24 +1013,39 @@ void GlBackend::DrawList(const engine::DrawList& list, const Matrix4x4& matrix,
     glBindVertexArray(0);
 }
 
+void GlBackend::ResolveScreen() {
+    if (!resolveFbo_ || screenResolved_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+    glBlitFramebuffer(0, 0, screenWidth_, screenHeight_, 0, 0, screenWidth_, screenHeight_,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    screenResolved_ = true;
+}
+
 void GlBackend::Present() {
-    if (resolveFbo_) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-        glBlitFramebuffer(0, 0, screenWidth_, screenHeight_, 0, 0, screenWidth_, screenHeight_,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
     if (options_.presentToWindow) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_ ? resolveFbo_ : screenFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, screenWidth_, screenHeight_, 0, 0, screenWidth_, screenHeight_,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        ResolveScreen();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, screenWidth_, screenHeight_);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(present_);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, screenTexture_);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        // Unbound, so no draw into the screen image next frame can find it bound.
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindVertexArray(0);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 bool GlBackend::ReadScreen(Bitmap& out) {
     if (!screenDrawn_) return false;
+    ResolveScreen();
     out = Bitmap(screenWidth_, screenHeight_);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_ ? resolveFbo_ : screenFbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -244,4 +244,13 @@ void main() {
 }
 )";
 
+// The finished screen image into the window, pixel for pixel. A draw rather than a
+// framebuffer blit: WebGL copies a blit into the page's canvas slowly (in headless
+// Chromium it cost more than the whole frame's drawing).
+const char* const kPresentFragment = R"(
+uniform sampler2D uScreen;
+out vec4 outColor;
+void main() { outColor = vec4(texelFetch(uScreen, ivec2(gl_FragCoord.xy), 0).rgb, 1.0); }
+)";
+
 }  // namespace engine::gl

@@ -27,5 +27,6 @@ extern const char* const kSkyFragment;
 extern const char* const kParticleVertex;
 extern const char* const kTintedTextureFragment;  // particles and sprites
 extern const char* const kSpriteVertex;
+extern const char* const kPresentFragment;  // with kSkyVertex's full-screen triangle
 
 }  // namespace engine::gl
