@@ -63,6 +63,32 @@ class Forgetful : public Mover {};
 static_assert(!detail::OwnDescription<Forgetful>);
 static_assert(detail::OwnDescription<FastMover>);
 
+// Each hears one contact hook of its kind; the last inherits its base's.
+class TriggerLeaver : public Component {
+    WHIRL_TYPE(TriggerLeaver, Component)
+
+public:
+    static void Describe(TypeBuilder<TriggerLeaver>&) {}
+
+protected:
+    void OnTriggerExited(Collider&) override {}
+};
+class CollisionStayer : public Component {
+    WHIRL_TYPE(CollisionStayer, Component)
+
+public:
+    static void Describe(TypeBuilder<CollisionStayer>&) {}
+
+protected:
+    void OnCollisionStayed(const Collision&) override {}
+};
+class QuietTriggerLeaver : public TriggerLeaver {
+    WHIRL_TYPE(QuietTriggerLeaver, TriggerLeaver)
+
+public:
+    static void Describe(TypeBuilder<QuietTriggerLeaver>&) {}
+};
+
 using TypeDescriptionTest = WorldFixture;
 
 TEST_F(TypeDescriptionTest, FieldsAreListedBasesFirstWithTheirKinds) {
@@ -88,6 +114,23 @@ TEST_F(TypeDescriptionTest, HookMaskFollowsOverrides) {
     EXPECT_FALSE(Mover::StaticType().hooks & kHookAfterUpdate);
     EXPECT_TRUE(FastMover::StaticType().hooks & kHookUpdate);  // inherited override
     EXPECT_EQ(Component::StaticType().hooks, 0u);
+}
+
+TEST_F(TypeDescriptionTest, ContactHookBitsSayWhichKindOfContactAClassHears) {
+    struct Case {
+        const TypeDescription& type;
+        bool trigger, collision;
+    };
+    const Case cases[] = {
+        {TriggerLeaver::StaticType(), true, false},
+        {CollisionStayer::StaticType(), false, true},
+        {QuietTriggerLeaver::StaticType(), true, false},  // inherited override
+        {Mover::StaticType(), false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ((c.type.hooks & kHookTrigger) != 0, c.trigger) << c.type.name;
+        EXPECT_EQ((c.type.hooks & kHookCollision) != 0, c.collision) << c.type.name;
+    }
 }
 
 TEST_F(TypeDescriptionTest, FieldsAreReachedThroughTheDescription) {

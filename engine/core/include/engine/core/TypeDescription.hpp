@@ -50,6 +50,8 @@ class Object;
 class Component;
 class SceneObject;
 class Asset;
+class Collider;
+struct Collision;
 
 // ---------------------------------------------------------------------------------------
 // Field types
@@ -237,6 +239,10 @@ enum HookMask : uint32_t {
     kHookAfterUpdate = 1u << 1,
     kHookPhysicsStep = 1u << 2,
     kHookStart = 1u << 3,
+    /// Any of OnTriggerEntered/Stayed/Exited: physics tells this component about triggers.
+    kHookTrigger = 1u << 4,
+    /// Any of OnCollisionBegan/Stayed/Ended: physics builds collisions for this component.
+    kHookCollision = 1u << 5,
 };
 
 class TypeDescription {
@@ -432,11 +438,24 @@ constexpr uint32_t HookMaskOf() {
            (std::is_same_v<Start, Base> ? 0u : kHookStart);
 }
 
+/// The contact hooks, by kind: any one overridden marks the kind heard.
+template <typename Entered, typename Stayed, typename Exited, typename Base>
+constexpr bool AnyOverridden() {
+    return !std::is_same_v<Entered, Base> || !std::is_same_v<Stayed, Base> || !std::is_same_v<Exited, Base>;
+}
+
 template <typename T>
 struct HookProbe {
     static uint32_t Mask() {
+        using TriggerHook = void (Component::*)(Collider&);
+        using CollisionHook = void (Component::*)(const Collision&);
+        constexpr bool trigger = AnyOverridden<decltype(&T::OnTriggerEntered), decltype(&T::OnTriggerStayed),
+                                               decltype(&T::OnTriggerExited), TriggerHook>();
+        constexpr bool collision = AnyOverridden<decltype(&T::OnCollisionBegan), decltype(&T::OnCollisionStayed),
+                                                 decltype(&T::OnCollisionEnded), CollisionHook>();
         return HookMaskOf<decltype(&T::OnUpdate), decltype(&T::OnAfterUpdate), decltype(&T::OnPhysicsStep),
-                          decltype(&T::OnStart)>();
+                          decltype(&T::OnStart)>() |
+               (trigger ? kHookTrigger : 0u) | (collision ? kHookCollision : 0u);
     }
 };
 
