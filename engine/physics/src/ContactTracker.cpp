@@ -36,16 +36,6 @@ bool LayersMeet(const ColliderRecord& a, const ColliderRecord& b) {
 
 // The physics components are final and handle no contact hooks themselves: objects
 // with nothing else (debris, walls) cost no hook calls at all.
-bool HearsNothing(const Component& c) {
-    static const TypeDescription* const kSilent[] = {
-        &BoxCollider::StaticType(), &SphereCollider::StaticType(), &CapsuleCollider::StaticType(),
-        &RigidBody::StaticType(), &Joint::StaticType()};
-    const TypeDescription* type = &c.Type();
-    for (const TypeDescription* silent : kSilent)
-        if (type == silent) return true;
-    return false;
-}
-
 btVector3 VelocityBefore(const ColliderRecord& c, const btVector3& point) {
     if (!c.inBody || !c.body) return {0, 0, 0};
     const BodyRecord& b = *c.body;
@@ -181,13 +171,16 @@ void ContactTracker::DeliverPair(PhysicsScene& scene, const Pair& pair, Phase ph
     DeliverTo(scene, pair, phase, true);
 }
 
-void ContactTracker::CollectReceivers(const ColliderRecord& self) {
+void ContactTracker::CollectReceivers(const ColliderRecord& self, bool trigger) {
     receivers_.clear();
     const SceneObject& object = *self.owner;
-    const auto collect = [this](const SceneObject& o) {
+    // Most components of a touching object (colliders, bodies, renderers, scripts) override
+    // no hook of this kind: their descriptions say so, and they are never asked.
+    const uint32_t hears = trigger ? kHookTrigger : kHookCollision;
+    const auto collect = [this, hears](const SceneObject& o) {
         if (!o.IsActiveInHierarchy()) return;
         for (const auto& c : o.Components())
-            if (!HearsNothing(*c)) receivers_.push_back(c->Id());
+            if (c->Type().hooks & hears) receivers_.push_back(c->Id());
     };
     collect(object);
     if (self.body && self.body->owner != &object) collect(*self.body->owner);
@@ -198,7 +191,7 @@ void ContactTracker::DeliverTo(PhysicsScene& scene, const Pair& pair, Phase phas
     const Handle otherHandle = toSecond ? pair.a : pair.b;
     const ColliderRecord& self = *scene.Find(selfHandle);
     const ColliderRecord& other = *scene.Find(otherHandle);
-    CollectReceivers(self);
+    CollectReceivers(self, pair.trigger);
     if (receivers_.empty()) return;
     Collider& otherCollider = *other.collider;
     Collision collision;

@@ -41,7 +41,7 @@ private:
     void SortAndMerge();
     void DeliverPair(PhysicsScene& scene, const Pair& pair, Phase phase);
     void DeliverTo(PhysicsScene& scene, const Pair& pair, Phase phase, bool toSecond);
-    void CollectReceivers(const ColliderRecord& self);
+    void CollectReceivers(const ColliderRecord& self, bool trigger);
     static void Call(Component& c, Phase phase, bool trigger, Collider& other,
                      const Collision& collision);
     Collision MakeCollision(const Pair& pair, Phase phase, const ColliderRecord& self,
