@@ -274,6 +274,27 @@ TEST_P(SkyPixelTest, SkyFillsOnlyWhatTheOpaqueSurfacesLeaveFrameAfterFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Multisampling, SkyPixelTest, ::testing::Values(0, 4));
 
+// Without a depth buffer nothing tells the sky where the surfaces are: it goes first.
+TEST_F(PixelTest, SkyStaysBehindTheSurfacesInARenderTextureWithoutDepth) {
+    textures_.push_back(std::make_unique<RenderTexture>(64, 64, 0));
+    RenderTexture& picture = *textures_.back();
+    SceneObject& o = Create("Camera A");
+    o.GetTransform().SetPosition({100, 0, -5});
+    Camera& a = o.AddComponent<Camera>();
+    a.targetTexture = &picture;
+    a.clear = CameraClear::Sky;
+    MakeObject(PrimitiveType::Cube, {100, 0, 0}, {1.5f, 1.5f, 1.5f},
+               MakeMaterial(Color::Red(), BlendMode::Opaque, true));
+    MakeCamera({0, 0, -5}, {0, 0, 0});
+    app_->RunFrames(1);
+    Bitmap image;
+    ASSERT_TRUE(Render().ReadPixels(picture, image));
+    const Color32 centre = image.At(32, 32);
+    EXPECT_GT(centre.r, 200);
+    EXPECT_LT(centre.g, 40) << "the sky covers the cube";
+    EXPECT_GT(image.At(32, 1).g, 100) << "the edge shows the sky";
+}
+
 TEST_F(PixelTest, AScreenCameraThatClearsNothingStartsFromBlack) {
     Camera& camera = MakeCamera({0, 0, -5}, {0, 0, 0}, CameraClear::SolidColor, Color::Green());
     EXPECT_GT(Draw("solid-green").At(kSize / 2, kSize / 2).g, 200);

@@ -4,10 +4,6 @@
 
 #ifdef __EMSCRIPTEN__
 #include <GLES3/gl3.h>
-// Desktop contexts name the window's colour buffer so; ES headers lack the name.
-#ifndef GL_BACK_LEFT
-#define GL_BACK_LEFT 0x0402
-#endif
 #else
 #include <epoxy/gl.h>
 #endif

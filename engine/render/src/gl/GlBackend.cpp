@@ -818,8 +818,9 @@ void GlBackend::RenderShadowMap(const FramePacket& frame, RenderStats& stats) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-// Drawn after the opaque surfaces at the far plane, so only the pixels they left
-// uncovered run the sky's shader; the lit program is current again afterwards.
+// At the far plane behind whatever depth is there, so drawn after the opaque surfaces
+// only the pixels they left uncovered run the sky's shader. The lit program is current
+// again afterwards.
 void GlBackend::DrawSky(const FramePacket& frame, const ViewPacket& view, RenderStats& stats) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -845,10 +846,14 @@ void GlBackend::DrawSky(const FramePacket& frame, const ViewPacket& view, Render
 void GlBackend::RenderView(const FramePacket& frame, const ViewPacket& view, RenderStats& stats) {
     if (HasFlags(view.depthTextures, DepthTextureFlags::DepthNormals))
         RenderNormals(frame, view, stats);
+    // The sky goes behind the opaque surfaces after them, where a depth buffer can tell
+    // what they left uncovered; a render texture without one gets it first.
+    bool skyLast = true;
     if (view.target) {
         TargetEntry* t = TargetFor(*view.target);
         glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
         glViewport(0, 0, t->width, t->height);
+        skyLast = t->depth != 0;
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
         glViewport(0, 0, screenWidth_, screenHeight_);
@@ -856,8 +861,8 @@ void GlBackend::RenderView(const FramePacket& frame, const ViewPacket& view, Ren
     glDepthMask(GL_TRUE);
     switch (view.clear) {
         case CameraClear::Sky:
-            // The sky is drawn behind the opaque surfaces once they are down.
             glClear(GL_DEPTH_BUFFER_BIT);
+            if (!skyLast) DrawSky(frame, view, stats);
             break;
         case CameraClear::SolidColor:
             glClearColor(view.background.r, view.background.g, view.background.b, 1);
@@ -902,7 +907,7 @@ void GlBackend::RenderView(const FramePacket& frame, const ViewPacket& view, Ren
     // Front faces wind clockwise in our left-handed world.
     glFrontFace(GL_CW);
     for (const MeshBatch& b : view.opaque) DrawBatch(b, frame, false, stats);
-    if (view.clear == CameraClear::Sky) DrawSky(frame, view, stats);
+    if (skyLast && view.clear == CameraClear::Sky) DrawSky(frame, view, stats);
     // The depth of what is solid: transparent surfaces and effects write none.
     if (HasFlags(view.depthTextures, DepthTextureFlags::Depth)) CaptureDepth(view);
 
