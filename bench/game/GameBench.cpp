@@ -2,6 +2,7 @@
 // frame on a long track, and a frame of a fight between ten fighters. The scenes are
 // built from the shipped templates, as levels are.
 
+#include "../support/ShippedAssets.hpp"
 #include "engine/animation/Animation.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/core/Core.hpp"
@@ -34,10 +35,6 @@ using namespace engine;
 constexpr float kFrame = 1.0f / 60.0f;
 
 // The shipped assets, beside this source tree.
-std::filesystem::path AssetsRoot() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
-}
-
 // A headless world with the modules a level runs with (physics, animation, input,
 // interface, audio through the null back end) and every type registered.
 struct GameWorld {
@@ -52,10 +49,8 @@ struct GameWorld {
         RegisterInputTypes(types);
         Mirefold::RegisterTemplateTypes(types);
         RegisterGameTypes(types);
-        ProjectSettings project;
-        if (!LoadProjectSettings(AssetsRoot() / AssetDatabase::kSettingsFile, project))
-            throw std::runtime_error("the shipped project settings do not load");
-        assets = std::make_unique<AssetDatabase>(AssetsRoot(), types, project);
+        const ProjectSettings project = bench::LoadShippedProjectSettings();
+        assets = std::make_unique<AssetDatabase>(bench::ShippedAssetsRoot(), types, project);
         // The layers and collision matrix the game is tuned for.
         const PhysicsSettings physics =
             PhysicsSettings::ForLayers(project.gravity, project.layerNames, project.collisionMasks);

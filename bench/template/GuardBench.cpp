@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/ShippedAssets.hpp"
 #include "engine/animation/Animation.hpp"
 #include "engine/core/Core.hpp"
 #include "engine/data/Data.hpp"
@@ -46,16 +47,6 @@ constexpr int kRunners = 9;        // one along each gap between rows
 constexpr float kRunnerSpeed = 4;  // m/s, faster than a chasing guard
 constexpr float kField = kSide * kSpacing;
 
-std::filesystem::path AssetsRoot() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
-}
-
-int Layer(const ProjectSettings& project, const std::string& name) {
-    for (int i = 0; i < ProjectSettings::kLayerCount; ++i)
-        if (project.layerNames[static_cast<size_t>(i)] == name) return i;
-    throw std::runtime_error("no layer " + name + " in the shipped settings");
-}
-
 // A headless world with the shipped layers, a floor with a block inside every round, a
 // navigation mesh built on them, a hundred guards and the runners they chase.
 struct GuardField {
@@ -67,9 +58,8 @@ struct GuardField {
         RegisterRenderTypes(types);
         RegisterNavigationTypes(types);
         Mirefold::RegisterTemplateTypes(types);
-        if (!LoadProjectSettings(AssetsRoot() / AssetDatabase::kSettingsFile, project))
-            throw std::runtime_error("the shipped project settings do not load");
-        assets = std::make_unique<AssetDatabase>(AssetsRoot(), types, project);
+        project = bench::LoadShippedProjectSettings();
+        assets = std::make_unique<AssetDatabase>(bench::ShippedAssetsRoot(), types, project);
         const PhysicsSettings physics =
             PhysicsSettings::ForLayers(project.gravity, project.layerNames, project.collisionMasks);
         world.AddModule<PhysicsWorld>(physics);
@@ -82,7 +72,7 @@ struct GuardField {
 
     void BuildGround() {
         auto& floor = world.CreateObject("Floor");
-        floor.SetLayer(Layer(project, "Ground"));
+        floor.SetLayer(bench::RequireLayer(project, "Ground"));
         floor.GetTransform().SetPosition({kField / 2, -0.5f, kField / 2});
         floor.AddComponent<BoxCollider>().SetSize({kField + 4, 1, kField + 4});
         for (int row = 0; row < kSide; ++row) {
@@ -134,7 +124,7 @@ struct GuardField {
         for (int i = 0; i < kRunners; ++i) {
             auto& runner = world.CreateObject("Runner");
             runner.SetTag("Player");
-            runner.SetLayer(Layer(project, "Player"));
+            runner.SetLayer(bench::RequireLayer(project, "Player"));
             runner.GetTransform().SetPosition(
                 {kField * static_cast<float>(i) / kRunners, 0, Corner(i) + kRound + 1});
             runner.AddComponent<CapsuleCollider>().SetCenter({0, 0.8f, 0});
