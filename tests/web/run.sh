@@ -8,4 +8,4 @@ if [ ! -d "$here/node_modules/playwright-core" ]; then
   (cd "$here" && npm ci --no-audit --no-fund --silent)
 fi
 cd "$here"
-exec node --test --test-reporter=spec web.test.mjs
+exec node --test --test-reporter=tap web.test.mjs
