@@ -93,8 +93,9 @@ Runtime::~Runtime() {
 
 bool Runtime::Initialize() {
     const engine::ProjectSettings& project = assets_->Settings();
-    const engine::PhysicsSettings physics =
+    engine::PhysicsSettings physics =
         engine::PhysicsSettings::ForLayers(project.gravity, project.layerNames, project.collisionMasks);
+    physics.killHeight = project.killHeight;
     world_.AddModule<engine::PhysicsWorld>(physics);
     world_.AddModule<engine::AnimationSystem>();
     engine::AudioSystemOptions audio;

@@ -52,9 +52,7 @@ struct GameWorld {
         const ProjectSettings project = bench::LoadShippedProjectSettings();
         assets = std::make_unique<AssetDatabase>(bench::ShippedAssetsRoot(), types, project);
         // The layers and collision matrix the game is tuned for.
-        const PhysicsSettings physics =
-            PhysicsSettings::ForLayers(project.gravity, project.layerNames, project.collisionMasks);
-        world.AddModule<PhysicsWorld>(physics);
+        world.AddModule<PhysicsWorld>(bench::ShippedPhysicsSettings(project));
         world.AddModule<AnimationSystem>();
         world.AddModule<Input>(world);
         world.AddModule<UiSystem>(world);

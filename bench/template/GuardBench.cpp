@@ -60,9 +60,7 @@ struct GuardField {
         Mirefold::RegisterTemplateTypes(types);
         project = bench::LoadShippedProjectSettings();
         assets = std::make_unique<AssetDatabase>(bench::ShippedAssetsRoot(), types, project);
-        const PhysicsSettings physics =
-            PhysicsSettings::ForLayers(project.gravity, project.layerNames, project.collisionMasks);
-        world.AddModule<PhysicsWorld>(physics);
+        world.AddModule<PhysicsWorld>(bench::ShippedPhysicsSettings(project));
         world.AddModule<AnimationSystem>();
         BuildGround();
         SpawnGuards();

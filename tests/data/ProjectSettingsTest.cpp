@@ -17,7 +17,8 @@ TEST(ProjectSettingsTest, ReadsEverySetting) {
       "layers": ["Default", "Player", null, "Robots", "Pickups"],
       "ignoreCollisions": [["Pickups", "Pickups"], ["Robots", 1]],
       "tags": ["Player", "Enemy"],
-      "physics": {"fixedDeltaTime": 0.01, "maxStepsPerFrame": 8, "gravity": [0, -20, 0]},
+      "physics": {"fixedDeltaTime": 0.01, "maxStepsPerFrame": 8, "gravity": [0, -20, 0],
+                  "killHeight": -12.5},
       "headlessFrameDelta": 0.02
     })",
                                      "project.settings.json", s, &problems))
@@ -38,6 +39,7 @@ TEST(ProjectSettingsTest, ReadsEverySetting) {
     EXPECT_EQ(s.fixedDeltaTime, 0.01f);
     EXPECT_EQ(s.maxPhysicsStepsPerFrame, 8);
     EXPECT_EQ(s.gravity, (Vector3{0, -20, 0}));
+    EXPECT_EQ(s.killHeight, -12.5f);
     EXPECT_EQ(s.headlessFrameDelta, 0.02f);
 }
 
@@ -49,6 +51,7 @@ TEST(ProjectSettingsTest, DefaultsWhenTheFileSaysNothing) {
     EXPECT_TRUE(s.HasTag("Anything")) << "no tag list: any tag";
     EXPECT_EQ(s.fixedDeltaTime, 0.02f);
     EXPECT_EQ(s.gravity, (Vector3{0, -9.81f, 0}));
+    EXPECT_EQ(s.killHeight, -std::numeric_limits<float>::infinity()) << "nothing is taken out";
     EXPECT_EQ(s.headlessFrameDelta, 1.0f / 60.0f);
 }
 
@@ -60,7 +63,7 @@ TEST(ProjectSettingsTest, ABadFileIsReportedAndChangesNothing) {
       "layers": ["Default", "Default", 3],
       "ignoreCollisions": [["Ghosts", "Default"], ["Default"]],
       "tags": ["A", "A"],
-      "physics": {"fixedDeltaTime": 0, "gravty": [0, 0, 0]},
+      "physics": {"fixedDeltaTime": 0, "gravty": [0, 0, 0], "killHeight": "low"},
       "headlessFrameDelta": "fast",
       "speed": 1})",
                                       "project.settings.json", s, &problems));
@@ -72,7 +75,8 @@ TEST(ProjectSettingsTest, ABadFileIsReportedAndChangesNothing) {
             "project.settings.json:4 - tags: \"A\" is listed twice",
             "project.settings.json:5 - fixedDeltaTime: expected seconds from 0.001 to 0.1, found 0",
             "project.settings.json:5 - physics: unknown setting \"gravty\" (expected "
-            "fixedDeltaTime, maxStepsPerFrame, gravity)",
+            "fixedDeltaTime, maxStepsPerFrame, gravity, killHeight)",
+            "project.settings.json:5 - killHeight: expected a number, found \"low\"",
             "project.settings.json:6 - headlessFrameDelta: expected a number, found \"fast\"",
             HasSubstr("project.settings.json:7 - unknown setting \"speed\""),
             "project.settings.json:3 - ignoreCollisions: unknown layer \"Ghosts\"",

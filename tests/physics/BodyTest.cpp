@@ -334,5 +334,57 @@ TEST_F(BodyTest, DragSlowsABodyExponentially) {
     EXPECT_NEAR(body.Velocity().x, 10.0f * std::exp(-1.0f), 1e-3f);
 }
 
+// A world whose floor (top at y = 0) stands above a kill height of -5 m.
+class FallenBodyTest : public PhysicsFixture {
+protected:
+    FallenBodyTest() : PhysicsFixture(KillingAt(-5.0f)) {}
+    static PhysicsSettings KillingAt(float height) {
+        PhysicsSettings settings;
+        settings.killHeight = height;
+        return settings;
+    }
+};
+
+TEST_F(FallenBodyTest, ABodyFallingOffTheWorldIsDeactivatedAndOnlyIt) {
+    SceneObject& wall = At("Wall", {0, 0.5f, 0});
+    Box(wall, {4, 1, 1});
+    SceneObject& brick = At("Brick", {30, 2, 0}, &wall.GetTransform());  // off the floor
+    Box(brick, {1, 0.5f, 0.5f});
+    Body(brick);
+    SceneObject& crate = At("Crate", {0, 2, 3});
+    Box(crate);
+    Body(crate);
+    SceneObject& lift = At("Lift", {-10, -20, 0});  // kinematic: placed by code, never killed
+    Box(lift);
+    Body(lift, false).SetKinematic(true);
+    Floor();
+
+    // From 2.5 m, a body passes -5 m after sqrt(2 * 7.5 / 9.81) = 1.24 s.
+    StepSeconds(1.1f, kStep);
+    EXPECT_TRUE(brick.IsActiveSelf()) << "still above the kill height";
+    StepSeconds(0.4f, kStep);
+    EXPECT_FALSE(brick.IsActiveSelf()) << "fell below it";
+    EXPECT_GT(brick.GetTransform().Position().y, -6.0f) << "taken out in the step it crossed";
+    EXPECT_TRUE(wall.IsActiveSelf()) << "its parent stays";
+    EXPECT_TRUE(crate.IsActiveSelf()) << "resting on the floor";
+    EXPECT_TRUE(lift.IsActiveSelf());
+
+    // Activated again, above the floor: it simulates and lands.
+    brick.GetTransform().SetPosition({0, 3, 3});
+    brick.SetActive(true);
+    StepSeconds(2.0f, kStep);
+    EXPECT_TRUE(brick.IsActiveSelf());
+    EXPECT_NEAR(brick.GetTransform().Position().y, 1.0f + 0.25f, 0.05f) << "on the crate";
+}
+
+TEST_F(BodyTest, WithoutAKillHeightBodiesFallForEver) {
+    SceneObject& o = At("Stone", {0, 0, 0});
+    Sphere(o);
+    Body(o);
+    StepSeconds(5.0f, kStep);
+    EXPECT_TRUE(o.IsActiveSelf());
+    EXPECT_LT(o.GetTransform().Position().y, -100.0f);
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -175,6 +175,8 @@ private:
                 ReadStep(m, s.fixedDeltaTime);
             } else if (m.key == "maxStepsPerFrame") {
                 ReadMaxSteps(m, s.maxPhysicsStepsPerFrame);
+            } else if (m.key == "killHeight") {
+                Number(m, "killHeight", s.killHeight);
             } else if (m.key == "gravity") {
                 if (!m.IsArray() || m.items.size() != 3) {
                     Fail(m, fmt::format("gravity: expected [x, y, z], found {}", DescribeJson(m)));
@@ -188,7 +190,7 @@ private:
                 Fail(m,
                      fmt::format(
                          "physics: unknown setting {} (expected fixedDeltaTime, maxStepsPerFrame, "
-                         "gravity)",
+                         "gravity, killHeight)",
                          data::QuoteJson(m.key)));
             }
         }

@@ -518,6 +518,7 @@ void PhysicsScene::Step(float seconds) {
     if (moveChannel_ >= 0) world_->ClearMovedTransforms(moveChannel_);
     contacts_.Gather(*dispatcher_);
     contacts_.Deliver(*this);
+    TakeOutFallen();
 }
 
 void PhysicsScene::RecordPreStepState() {
@@ -559,12 +560,26 @@ void PhysicsScene::WriteBack() {
             const btTransform pose = b->rb->getWorldTransform() * b->principal.inverse();
             t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
             written = true;
+            if (b->rb->getCenterOfMassPosition().y() < settings_.killHeight)
+                fallen_.push_back(b->Self());
         }
         if (!written) continue;
         b->seenVersion = t.WorldVersion();
         for (ColliderRecord* part : b->parts)
             part->seenVersion = part->owner->GetTransform().WorldVersion();
     }
+}
+
+// Bodies that fell off the world would fall for ever, each still integrated, bounded and
+// mirrored every step. Taken out after the contacts of the step are delivered, so hooks
+// never see a half-removed body; a record gone since (a parent deactivated first) is
+// skipped.
+void PhysicsScene::TakeOutFallen() {
+    if (fallen_.empty()) return;
+    std::vector<Handle> fallen;
+    fallen.swap(fallen_);
+    for (const Handle h : fallen)
+        if (BodyRecord* b = bodies_.Find(h)) b->owner->SetActive(false);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -126,6 +126,7 @@ private:
     void WakeBodiesAround(btCollisionObject& object);
     void RecordPreStepState();
     void WriteBack();
+    void TakeOutFallen();
     void SortWriteOrder();
     void MarkAllDirty();
     void PrepareForQuery();
@@ -157,6 +158,7 @@ private:
 
     std::vector<btCollisionObject*> awakeStatics_;
     std::vector<BodyRecord*> writeOrder_;
+    std::vector<Handle> fallen_;  // dynamic bodies found below the kill height this step
     bool writeOrderDirty_ = true;
     ContactTracker contacts_;
     std::vector<const btCollisionObject*> candidates_;

@@ -9,13 +9,15 @@
 ///         "layers": ["Default", "Player", "Robots", "Pickups"],
 ///         "ignoreCollisions": [["Pickups", "Pickups"], ["Robots", "Pickups"]],
 ///         "tags": ["Player", "Enemy"],
-///         "physics": {"fixedDeltaTime": 0.02, "maxStepsPerFrame": 16, "gravity": [0, -9.81, 0]},
+///         "physics": {"fixedDeltaTime": 0.02, "maxStepsPerFrame": 16, "gravity": [0, -9.81, 0],
+///                     "killHeight": -20},
 ///         "headlessFrameDelta": 0.0166667
 ///     }
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +44,8 @@ struct ProjectSettings {
     /// 0 leaves the world's own default.
     int maxPhysicsStepsPerFrame = 0;
     Vector3 gravity{0.0f, -9.81f, 0.0f};
+    /// Metres: dynamic bodies that fall below it are deactivated. Left out: never.
+    float killHeight = -std::numeric_limits<float>::infinity();
     float headlessFrameDelta = 1.0f / 60.0f;
 
     /// False for layers outside 0-31.

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,10 @@ struct PhysicsSettings {
     bool autoSyncTransforms = true;
     /// Constraint solver passes per step; more makes stacks and joints stiffer.
     int solverIterations = 10;
+    /// Metres. A dynamic body whose centre of mass falls below this height has fallen out
+    /// of the world: after the step its object is deactivated (SetActive(false)), so it
+    /// costs nothing more. Code can activate it again. Default: never.
+    float killHeight = -std::numeric_limits<float>::infinity();
 
     /// Sets both bits of the pair (a == b is the layer against itself).
     void SetLayersCollide(int a, int b, bool collide);
