@@ -96,6 +96,7 @@ bool Runtime::Initialize() {
     engine::PhysicsSettings physics =
         engine::PhysicsSettings::ForLayers(project.gravity, project.layerNames, project.collisionMasks);
     physics.killHeight = project.killHeight;
+    physics.timeBeforeSleep = project.timeBeforeSleep;
     world_.AddModule<engine::PhysicsWorld>(physics);
     world_.AddModule<engine::AnimationSystem>();
     engine::AudioSystemOptions audio;

@@ -22,6 +22,7 @@ engine::PhysicsSettings ShippedPhysicsSettings(const engine::ProjectSettings& pr
     engine::PhysicsSettings physics = engine::PhysicsSettings::ForLayers(
         project.gravity, project.layerNames, project.collisionMasks);
     physics.killHeight = project.killHeight;
+    physics.timeBeforeSleep = project.timeBeforeSleep;
     return physics;
 }
 

@@ -18,7 +18,7 @@ TEST(ProjectSettingsTest, ReadsEverySetting) {
       "ignoreCollisions": [["Pickups", "Pickups"], ["Robots", 1]],
       "tags": ["Player", "Enemy"],
       "physics": {"fixedDeltaTime": 0.01, "maxStepsPerFrame": 8, "gravity": [0, -20, 0],
-                  "killHeight": -12.5},
+                  "killHeight": -12.5, "timeBeforeSleep": 0.25},
       "headlessFrameDelta": 0.02
     })",
                                      "project.settings.json", s, &problems))
@@ -40,6 +40,7 @@ TEST(ProjectSettingsTest, ReadsEverySetting) {
     EXPECT_EQ(s.maxPhysicsStepsPerFrame, 8);
     EXPECT_EQ(s.gravity, (Vector3{0, -20, 0}));
     EXPECT_EQ(s.killHeight, -12.5f);
+    EXPECT_EQ(s.timeBeforeSleep, 0.25f);
     EXPECT_EQ(s.headlessFrameDelta, 0.02f);
 }
 
@@ -52,6 +53,7 @@ TEST(ProjectSettingsTest, DefaultsWhenTheFileSaysNothing) {
     EXPECT_EQ(s.fixedDeltaTime, 0.02f);
     EXPECT_EQ(s.gravity, (Vector3{0, -9.81f, 0}));
     EXPECT_EQ(s.killHeight, -std::numeric_limits<float>::infinity()) << "nothing is taken out";
+    EXPECT_EQ(s.timeBeforeSleep, 2.0f);
     EXPECT_EQ(s.headlessFrameDelta, 1.0f / 60.0f);
 }
 
@@ -63,7 +65,8 @@ TEST(ProjectSettingsTest, ABadFileIsReportedAndChangesNothing) {
       "layers": ["Default", "Default", 3],
       "ignoreCollisions": [["Ghosts", "Default"], ["Default"]],
       "tags": ["A", "A"],
-      "physics": {"fixedDeltaTime": 0, "gravty": [0, 0, 0], "killHeight": "low"},
+      "physics": {"fixedDeltaTime": 0, "gravty": [0, 0, 0], "killHeight": "low",
+                  "timeBeforeSleep": -1},
       "headlessFrameDelta": "fast",
       "speed": 1})",
                                       "project.settings.json", s, &problems));
@@ -75,10 +78,11 @@ TEST(ProjectSettingsTest, ABadFileIsReportedAndChangesNothing) {
             "project.settings.json:4 - tags: \"A\" is listed twice",
             "project.settings.json:5 - fixedDeltaTime: expected seconds from 0.001 to 0.1, found 0",
             "project.settings.json:5 - physics: unknown setting \"gravty\" (expected "
-            "fixedDeltaTime, maxStepsPerFrame, gravity, killHeight)",
+            "fixedDeltaTime, maxStepsPerFrame, gravity, killHeight, timeBeforeSleep)",
             "project.settings.json:5 - killHeight: expected a number, found \"low\"",
-            "project.settings.json:6 - headlessFrameDelta: expected a number, found \"fast\"",
-            HasSubstr("project.settings.json:7 - unknown setting \"speed\""),
+            "project.settings.json:6 - timeBeforeSleep: expected seconds, 0 or more, found -1",
+            "project.settings.json:7 - headlessFrameDelta: expected a number, found \"fast\"",
+            HasSubstr("project.settings.json:8 - unknown setting \"speed\""),
             "project.settings.json:3 - ignoreCollisions: unknown layer \"Ghosts\"",
             "project.settings.json:3 - ignoreCollisions: expected a pair [layer, layer], found an "
             "array of 1"));

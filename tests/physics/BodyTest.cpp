@@ -386,5 +386,50 @@ TEST_F(BodyTest, WithoutAKillHeightBodiesFallForEver) {
     EXPECT_LT(o.GetTransform().Position().y, -100.0f);
 }
 
+// A crate dropped 1 cm onto the floor is still within a step; how long it then waits
+// before sleeping is the world's. Two worlds stepped in turn each keep their own wait,
+// although Bullet holds it in a global.
+TEST(TimeBeforeSleepTest, EachWorldWaitsItsOwnTimeBeforeABodySleeps) {
+    struct Yard {
+        explicit Yard(float timeBeforeSleep) {
+            PhysicsSettings settings;
+            settings.timeBeforeSleep = timeBeforeSleep;
+            world.AddModule<PhysicsWorld>(settings);
+            SceneObject& floor = world.CreateObject("Floor");
+            floor.GetTransform().SetPosition({0, -0.5f, 0});
+            floor.AddComponent<BoxCollider>().SetSize({10, 1, 10});
+            SceneObject& o = world.CreateObject("Crate");
+            o.GetTransform().SetPosition({0, 0.51f, 0});
+            o.AddComponent<BoxCollider>();
+            crate = &o.AddComponent<RigidBody>();
+        }
+        World world;
+        RigidBody* crate = nullptr;
+    };
+    Yard quick(0.5f), slow(2.0f);
+    const auto stepBoth = [&](float seconds) {
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / 0.02f)); ++i) {
+            quick.world.Frame(0.02f);
+            slow.world.Frame(0.02f);
+        }
+    };
+    stepBoth(0.3f);
+    EXPECT_FALSE(quick.crate->IsSleeping()) << "0.3 s at rest";
+    stepBoth(0.5f);
+    EXPECT_TRUE(quick.crate->IsSleeping()) << "0.8 s at rest, waits 0.5 s";
+    EXPECT_FALSE(slow.crate->IsSleeping()) << "0.8 s at rest, waits 2 s";
+    stepBoth(1.6f);
+    EXPECT_TRUE(slow.crate->IsSleeping()) << "2.4 s at rest";
+}
+
+TEST(TimeBeforeSleepTest, ANegativeWaitIsRefused) {
+    LogCapture log;
+    World world;
+    PhysicsSettings settings;
+    settings.timeBeforeSleep = -1;
+    EXPECT_EQ(world.AddModule<PhysicsWorld>(settings).Settings().timeBeforeSleep, 2.0f);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "time before sleep -1 s"));
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -158,6 +158,15 @@ private:
         out = value;
     }
 
+    void ReadTimeBeforeSleep(const JsonValue& v, float& out) {
+        float value = 0;
+        if (!Number(v, v.key, value)) return;
+        if (value < 0)
+            return Fail(v, fmt::format("timeBeforeSleep: expected seconds, 0 or more, found {}",
+                                       v.text));
+        out = value;
+    }
+
     void ReadMaxSteps(const JsonValue& v, int& out) {
         if (!v.IsNumber() || !v.integral || v.number < 1 ||
             v.number > ProjectSettings::kMaxStepsPerFrameLimit)
@@ -175,6 +184,8 @@ private:
                 ReadStep(m, s.fixedDeltaTime);
             } else if (m.key == "maxStepsPerFrame") {
                 ReadMaxSteps(m, s.maxPhysicsStepsPerFrame);
+            } else if (m.key == "timeBeforeSleep") {
+                ReadTimeBeforeSleep(m, s.timeBeforeSleep);
             } else if (m.key == "killHeight") {
                 Number(m, "killHeight", s.killHeight);
             } else if (m.key == "gravity") {
@@ -190,7 +201,7 @@ private:
                 Fail(m,
                      fmt::format(
                          "physics: unknown setting {} (expected fixedDeltaTime, maxStepsPerFrame, "
-                         "gravity, killHeight)",
+                         "gravity, killHeight, timeBeforeSleep)",
                          data::QuoteJson(m.key)));
             }
         }

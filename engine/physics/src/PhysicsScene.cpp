@@ -104,6 +104,11 @@ PhysicsScene::PhysicsScene(PhysicsSettings settings) : settings_(std::move(setti
                     settings_.castIgnoredLayer);
         settings_.castIgnoredLayer = -1;
     }
+    if (!(settings_.timeBeforeSleep >= 0 && std::isfinite(settings_.timeBeforeSleep))) {
+        Log::Errorf("physics", "time before sleep {} s is not a duration; using 2 s",
+                    settings_.timeBeforeSleep);
+        settings_.timeBeforeSleep = 2.0f;
+    }
     if (settings_.solverIterations < 1) {
         Log::Errorf("physics", "{} solver iterations cannot solve anything; using 10",
                     settings_.solverIterations);
@@ -509,6 +514,9 @@ void PhysicsScene::Step(float seconds) {
     RecordPreStepState();
     // One step of exactly the given length: no substeps, no interpolation, nothing
     // carried over between calls, so the same inputs give the same poses.
+    // Bullet keeps the time before sleep in a global that only its step reads: each world
+    // sets its own before stepping (steps never run on two threads at once).
+    gDeactivationTime = settings_.timeBeforeSleep;
     dynamics_->stepSimulation(seconds, 0, seconds);
     RestMovedStatics();
     WriteBack();

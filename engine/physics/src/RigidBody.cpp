@@ -42,7 +42,8 @@ void RigidBody::Describe(TypeBuilder<RigidBody>& t) {
             "frozen world axes, by name (FreezePositionY, FreezeRotation, ...) or as bits")
         .Flags<BodyConstraint>();
     t.Field("sleepThreshold", &RigidBody::sleepThreshold_,
-            "m/s; slower than this (and the angular threshold) for 2 s, the body sleeps")
+            "m/s; slower than this (and the angular threshold) for the world's timeBeforeSleep "
+            "(2 s unless the project sets it), the body sleeps")
         .Range(0, 1000);
     t.Field("sleepAngularThreshold", &RigidBody::sleepAngularThreshold_, "rad/s; see sleepThreshold")
         .Range(0, 1000);

@@ -10,7 +10,7 @@
 ///         "ignoreCollisions": [["Pickups", "Pickups"], ["Robots", "Pickups"]],
 ///         "tags": ["Player", "Enemy"],
 ///         "physics": {"fixedDeltaTime": 0.02, "maxStepsPerFrame": 16, "gravity": [0, -9.81, 0],
-///                     "killHeight": -20},
+///                     "killHeight": -20, "timeBeforeSleep": 0.5},
 ///         "headlessFrameDelta": 0.0166667
 ///     }
 
@@ -46,6 +46,8 @@ struct ProjectSettings {
     Vector3 gravity{0.0f, -9.81f, 0.0f};
     /// Metres: dynamic bodies that fall below it are deactivated. Left out: never.
     float killHeight = -std::numeric_limits<float>::infinity();
+    /// Seconds under the sleep thresholds before a body sleeps.
+    float timeBeforeSleep = 2.0f;
     float headlessFrameDelta = 1.0f / 60.0f;
 
     /// False for layers outside 0-31.

@@ -40,6 +40,9 @@ struct PhysicsSettings {
     /// of the world: after the step its object is deactivated (SetActive(false)), so it
     /// costs nothing more. Code can activate it again. Default: never.
     float killHeight = -std::numeric_limits<float>::infinity();
+    /// Seconds a body must stay under its sleep thresholds before it sleeps. Bullet's
+    /// default; PhysX waits 0.4 s and Godot 0.5 s, which lets debris settle sooner.
+    float timeBeforeSleep = 2.0f;
 
     /// Sets both bits of the pair (a == b is the layer against itself).
     void SetLayersCollide(int a, int b, bool collide);

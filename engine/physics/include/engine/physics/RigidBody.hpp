@@ -90,7 +90,8 @@ public:
     void MovePosition(Vector3 position);
     void MoveRotation(Quaternion rotation);
 
-    /// A body falls asleep once its speed has stayed under both thresholds for 2 s (and
+    /// A body falls asleep once its speed has stayed under both thresholds for the world's
+    /// PhysicsSettings::timeBeforeSleep (and
     /// so has that of every body it rests on or touches); m/s and rad/s, 0 for never.
     float SleepThreshold() const { return sleepThreshold_; }
     float SleepAngularThreshold() const { return sleepAngularThreshold_; }
