@@ -1,6 +1,10 @@
 // What the interface costs a frame: the layout pass, the pointer's raycast and the draw
-// list build, over a scrolling menu of buttons with labels.
+// list build, over a scrolling menu of buttons with labels. A frame in which nothing
+// changed compares the tree with what the last pass saw and reuses the hit targets; the
+// same frame after a change lays out in full and gathers the targets again, which is
+// what every frame cost before unchanged trees were skipped.
 
+#include "../support/AllocationCounter.hpp"
 #include "engine/core/Core.hpp"
 #include "engine/ui/Ui.hpp"
 
@@ -72,5 +76,45 @@ void UiInputPhase(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(UiInputPhase)->Name("Ui/InputPhase")->Arg(20)->Arg(200);
+
+/// The two phases of one frame with a finger held on the first row.
+void Frame(Menu& m) {
+    m.ui->SetPointer({false, true, false, {540, 1870}, false});
+    m.ui->OnSampleInput();
+    m.ui->OnRender();
+}
+
+void UiSettledFrame(benchmark::State& state) {
+    Menu m = MakeMenu(static_cast<int>(state.range(0)));
+    Frame(m);  // the targets are gathered once the tree has settled
+    const uint64_t before = bench::AllocationCount();
+    for (auto _ : state) {
+        Frame(m);
+        benchmark::DoNotOptimize(m.ui->ObjectUnderPointer());
+    }
+    state.counters["allocs/frame"] = benchmark::Counter(
+        static_cast<double>(bench::AllocationCount() - before) /
+        static_cast<double>(state.iterations()));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(UiSettledFrame)->Name("Ui/Frame/Settled")->Arg(20)->Arg(200);
+
+void UiChangedFrame(benchmark::State& state) {
+    Menu m = MakeMenu(static_cast<int>(state.range(0)));
+    // An object without a RectTransform is neither laid out nor hit, but switching it
+    // changes the tree, so both phases do everything.
+    SceneObject& marker =
+        m.world->CreateObject("Marker", &m.ui->RootCanvases().front()->GetTransform());
+    for (auto _ : state) {
+        m.ui->SetPointer({false, true, false, {540, 1870}, false});
+        marker.SetActive(!marker.IsActiveSelf());
+        m.ui->OnSampleInput();
+        marker.SetActive(!marker.IsActiveSelf());
+        m.ui->OnRender();
+        benchmark::DoNotOptimize(m.ui->ObjectUnderPointer());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(UiChangedFrame)->Name("Ui/Frame/AfterAChange")->Arg(20)->Arg(200);
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/Outline.hpp"
 
-#include <algorithm>
 
 namespace engine::ui {
 
@@ -130,28 +129,6 @@ void BuildDrawList(const std::vector<Canvas*>& canvases, UiDrawList& out) {
         }
     }
     CollectImages(out);
-}
-
-std::vector<UiRaycastHit> Raycast(const std::vector<Canvas*>& canvases, Vector2 p) {
-    std::vector<UiRaycastHit> hits;
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        Canvas* canvas = *it;
-        if (!canvas->IsScreenSpace()) continue;
-        const size_t first = hits.size();
-        UiTreeWalker(*canvas).Walk([&](const ElementState& s) {
-            if (!s.group.blocksRaycasts || (s.clipped && !s.clip.Contains(p))) return;
-            for (const auto& c : s.object->Components()) {
-                Graphic* graphic = As<Graphic>(*c);
-                if (!graphic || !graphic->raycastTarget || !graphic->IsActiveAndEnabled()) continue;
-                const auto inverse = s.toOutput.Inverse();
-                if (inverse && s.geometry.rect.Contains(inverse->Apply(p)))
-                    hits.push_back({graphic, canvas, s.group.interactable});
-            }
-        });
-        // The walk visits in drawing order; what is drawn last is on top.
-        std::reverse(hits.begin() + static_cast<std::ptrdiff_t>(first), hits.end());
-    }
-    return hits;
 }
 
 }  // namespace engine::ui

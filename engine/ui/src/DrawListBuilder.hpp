@@ -1,5 +1,5 @@
 #pragma once
-// Turns the canvases of a world into a draw list, and finds the graphics under a point.
+// Turns the canvases of a world into a draw list.
 
 #include "engine/ui/UiDrawList.hpp"
 #include "engine/ui/UiSystem.hpp"
@@ -10,8 +10,5 @@ namespace engine::ui {
 
 /// Rebuilds `out` from canvases in drawing order.
 void BuildDrawList(const std::vector<Canvas*>& canvases, UiDrawList& out);
-/// Raycast-target graphics under a screen point, topmost first, over the screen canvases
-/// of `canvases` (given in drawing order).
-std::vector<UiRaycastHit> Raycast(const std::vector<Canvas*>& canvases, Vector2 screenPixels);
 
 }  // namespace engine::ui

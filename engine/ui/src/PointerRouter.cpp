@@ -100,13 +100,16 @@ void PointerRouter::Process(const UiPointer& pointer, const UiRaycastHit* top,
 }
 
 void PointerRouter::UpdateHover(SceneObject* target, Vector2 position) {
-    std::vector<Ref<SceneObject>> chain;
+    // The two lists swap places each time and keep their storage: a finger resting on
+    // an element allocates nothing.
+    std::vector<Ref<SceneObject>>& previous = previousChain_;
+    std::swap(previous, hoverChain_);
+    std::vector<Ref<SceneObject>>& chain = hoverChain_;
+    chain.clear();
     for (SceneObject* o = target; o; o = ElementParent(*o)) chain.emplace_back(o);
     const auto contains = [](const std::vector<Ref<SceneObject>>& list, const Ref<SceneObject>& o) {
         return std::find(list.begin(), list.end(), o) != list.end();
     };
-    const std::vector<Ref<SceneObject>> previous = std::move(hoverChain_);
-    hoverChain_ = chain;
     for (const Ref<SceneObject>& old : previous) {  // deepest first
         if (!old || contains(chain, old)) continue;
         Deliver<PointerExitHandler>(

@@ -40,7 +40,8 @@ private:
     PointerEventData MakeEvent(PointerEventKind kind, Vector2 position, Vector2 delta) const;
 
     Press press_;
-    std::vector<Ref<SceneObject>> hoverChain_;  // hit first, then its ancestors
+    std::vector<Ref<SceneObject>> hoverChain_;     // hit first, then its ancestors
+    std::vector<Ref<SceneObject>> previousChain_;  // the one before, while it is replaced
     Ref<SceneObject> hit_;
     bool overUi_ = false;
 };

@@ -1,5 +1,6 @@
 #include "engine/ui/UiSystem.hpp"
 
+#include "CanvasCache.hpp"
 #include "DrawListBuilder.hpp"
 #include "PointerRouter.hpp"
 #include "engine/core/Log.hpp"
@@ -43,19 +44,34 @@ SceneObject* UiSystem::ObjectUnderPointer() const {
 }
 
 void UiSystem::AddCanvas(Canvas& canvas) {
-    for (const Ref<Canvas>& c : canvases_)
-        if (c.Get() == &canvas) return;
-    canvases_.emplace_back(&canvas);
+    for (const Registered& r : canvases_)
+        if (r.canvas.Get() == &canvas) return;
+    canvases_.push_back({Ref<Canvas>(&canvas), std::make_unique<ui::CanvasCache>()});
 }
 
 void UiSystem::RemoveCanvas(Canvas& canvas) {
-    std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c.Get() == &canvas; });
+    std::erase_if(canvases_,
+                  [&](const Registered& r) { return !r.canvas || r.canvas.Get() == &canvas; });
+}
+
+void UiSystem::CollectRoots() {
+    roots_.clear();
+    for (const Registered& r : canvases_)
+        if (Canvas* canvas = r.canvas.Get();
+            canvas && canvas->IsActiveAndEnabled() && canvas->IsRootCanvas())
+            roots_.push_back({canvas, r.cache.get()});
+    // Stable by sort order (ties keep the enable order). An insertion sort: there are a
+    // handful of canvases, and std::stable_sort would allocate its buffer every frame.
+    for (size_t i = 1; i < roots_.size(); ++i)
+        for (size_t j = i; j > 0 && roots_[j].canvas->sortOrder < roots_[j - 1].canvas->sortOrder;
+             --j)
+            std::swap(roots_[j], roots_[j - 1]);
 }
 
 std::vector<Canvas*> UiSystem::RootCanvases() const {
     std::vector<Canvas*> out;
-    for (const Ref<Canvas>& c : canvases_)
-        if (Canvas* canvas = c.Get();
+    for (const Registered& r : canvases_)
+        if (Canvas* canvas = r.canvas.Get();
             canvas && canvas->IsActiveAndEnabled() && canvas->IsRootCanvas())
             out.push_back(canvas);
     std::stable_sort(out.begin(), out.end(),
@@ -64,34 +80,38 @@ std::vector<Canvas*> UiSystem::RootCanvases() const {
 }
 
 void UiSystem::RebuildLayouts() {
-    std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
-    for (Canvas* canvas : RootCanvases()) {
-        RectTransform* root = canvas->Root();
+    std::erase_if(canvases_, [](const Registered& r) { return !r.canvas; });
+    CollectRoots();
+    for (const Root& r : roots_) {
+        RectTransform* root = r.canvas->Root();
         if (!root) {
-            if (std::find(warnedCanvases_.begin(), warnedCanvases_.end(), canvas->Id()) ==
+            if (std::find(warnedCanvases_.begin(), warnedCanvases_.end(), r.canvas->Id()) ==
                 warnedCanvases_.end()) {
                 Log::Warningf("ui",
                               "Canvas on '{}' has no RectTransform on its object; nothing of it is "
                               "laid out, drawn or hit",
-                              canvas->Owner().Name());
-                warnedCanvases_.push_back(canvas->Id());
+                              r.canvas->Owner().Name());
+                warnedCanvases_.push_back(r.canvas->Id());
             }
             continue;
         }
-        if (canvas->IsScreenSpace()) {
-            // Driven, so that code reading the root's fields sees the screen it covers.
-            const RectGeometry g = root->ResolveAsRoot();
-            root->anchorMin = root->anchorMax = Vector2::Zero();
-            root->sizeDelta = g.rect.Size();
-            root->anchoredPosition = Vector2::Scale(root->pivot, g.rect.Size());
-        }
-        LayoutRebuilder::ForceRebuildLayoutImmediate(*root);
+        r.cache->Layout(*r.canvas, *root);
     }
+}
+
+void UiSystem::RaycastRoots(Vector2 screenPixels, std::vector<UiRaycastHit>& out) {
+    out.clear();
+    // Topmost canvas first; world canvases do not take the pointer.
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
+        if (it->canvas->IsScreenSpace() && it->canvas->Root())
+            it->cache->Raycast(*it->canvas, screenPixels, out);
 }
 
 std::vector<UiRaycastHit> UiSystem::RaycastAll(Vector2 screenPixels) {
     RebuildLayouts();
-    return ui::Raycast(RootCanvases(), screenPixels);
+    std::vector<UiRaycastHit> hits;
+    RaycastRoots(screenPixels, hits);
+    return hits;
 }
 
 const UiDrawList& UiSystem::BuildDrawList() {
@@ -109,9 +129,9 @@ const UiDrawList& UiSystem::DrawList() {
 
 void UiSystem::OnSampleInput() {
     RebuildLayouts();
-    std::vector<UiRaycastHit> hits;
-    if (pointer_.OnScreen()) hits = ui::Raycast(RootCanvases(), pointer_.positionPixels);
-    router_->Process(pointer_, hits.empty() ? nullptr : &hits.front(),
+    hits_.clear();
+    if (pointer_.OnScreen()) RaycastRoots(pointer_.positionPixels, hits_);
+    router_->Process(pointer_, hits_.empty() ? nullptr : &hits_.front(),
                      settings_.dragThresholdPixels);
     // Edges count once; a frame with no new pointer state keeps position and held.
     pointer_.down = pointer_.up = false;

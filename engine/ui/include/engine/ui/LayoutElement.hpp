@@ -11,7 +11,9 @@
 namespace engine {
 
 /// Implemented by components with a natural size. The preferred height may depend on the
-/// element's current width (wrapped text): layout settles widths before heights.
+/// element's current width (wrapped text): layout settles widths before heights. The
+/// UiSystem cannot tell what a size source from outside this module reads, so a canvas
+/// holding one is laid out in every pass.
 class LayoutSizeSource {
 public:
     virtual ~LayoutSizeSource() = default;

@@ -2,10 +2,11 @@
 /// LayoutRebuilder: runs the layout pass over an element tree. Widths are settled first,
 /// then heights (so wrapped text knows its width before it is asked its height): for each
 /// axis, preferred sizes are measured from the leaves up, then content size fitters and
-/// layout groups apply them from the root down. The UiSystem runs a pass over every canvas
-/// before it routes the pointer and again before it draws; game code that needs measured
-/// sizes inside the same call (a list's height after filling it) forces one. Lengths are
-/// canvas units.
+/// layout groups apply them from the root down. The UiSystem brings every canvas up to
+/// date before it routes the pointer and again before it draws, running a pass over the
+/// trees that changed since their last one; game code that needs measured sizes inside
+/// the same call (a list's height after filling it) forces one, which always runs in
+/// full. Lengths are canvas units.
 
 #include "engine/ui/UiGeometry.hpp"
 

@@ -13,7 +13,10 @@
 ///
 /// In the frame's input phase the module lays out every canvas, finds the graphic under
 /// the pointer and delivers pointer events (PointerEvents.hpp); in the render phase it
-/// lays out again, so rectangles read between frames show what the frame changed:
+/// lays out again, so rectangles read between frames show what the frame changed. A
+/// canvas whose tree reads exactly as after its last pass, which changed nothing, is not
+/// laid out again and keeps the hit targets gathered from it; fields written directly
+/// count like any other change. What the pointer finds:
 ///   - the hit is the topmost raycast-target graphic under the pointer: screen canvases in
 ///     descending sort order, later siblings and children before earlier ones; inactive
 ///     objects, disabled graphics, areas clipped by a RectMask and groups that do not
@@ -45,8 +48,9 @@ class Canvas;
 class Graphic;
 class SceneObject;
 namespace ui {
+class CanvasCache;
 class PointerRouter;
-}
+}  // namespace ui
 
 /// The pointer as the platform saw it this frame. `down` and `up` are true in the one
 /// frame the press begins or ends (both in a tap shorter than a frame); `held` while it is
@@ -102,7 +106,9 @@ public:
     std::vector<UiRaycastHit> RaycastAll(Vector2 screenPixels);
 
     // Layout and drawing.
-    /// Runs the layout pass over every enabled root canvas.
+    /// Brings the layout of every enabled root canvas up to date: a canvas whose tree reads
+    /// exactly as after its last pass, which changed nothing, is left as it is; any other
+    /// gets a full pass.
     void RebuildLayouts();
     /// Lays out and rebuilds the draw list now.
     const UiDrawList& BuildDrawList();
@@ -121,10 +127,26 @@ public:
     void OnRender() override;
 
 private:
+    struct Registered {
+        Ref<Canvas> canvas;
+        std::unique_ptr<ui::CanvasCache> cache;  // at a fixed address while registered
+    };
+    struct Root {
+        Canvas* canvas;
+        ui::CanvasCache* cache;
+    };
+
+    /// Fills roots_ with the enabled root canvases in drawing order.
+    void CollectRoots();
+    /// The hits under a point over roots_, laid out just before.
+    void RaycastRoots(Vector2 screenPixels, std::vector<UiRaycastHit>& out);
+
     World& world_;
     UiSystemSettings settings_;
     UiPointer pointer_;
-    std::vector<Ref<Canvas>> canvases_;
+    std::vector<Registered> canvases_;
+    std::vector<Root> roots_;          // scratch of CollectRoots, kept for its capacity
+    std::vector<UiRaycastHit> hits_;   // scratch of the input phase
     std::unique_ptr<ui::PointerRouter> router_;
     UiDrawList drawList_;
     bool drawListCurrent_ = false;          // built since the last render phase
