@@ -54,6 +54,21 @@ protected:
         return image;
     }
 
+    /// An interface image showing `texture` over the left half of the screen.
+    RawImage& ShowOnLeftHalf(RenderTexture& texture) {
+        SceneObject& canvasObject = Create("Canvas");
+        canvasObject.AddComponent<RectTransform>();
+        canvasObject.AddComponent<Canvas>();
+        SceneObject& imageObject = Create("Picture", &canvasObject.GetTransform());
+        RectTransform& rect = imageObject.AddComponent<RectTransform>();
+        rect.anchorMin = {0, 0};
+        rect.anchorMax = {0.5f, 1};
+        rect.sizeDelta = Vector2::Zero();
+        RawImage& raw = imageObject.AddComponent<RawImage>();
+        raw.texture = &texture;
+        return raw;
+    }
+
     Camera& MakeCamera(Vector3 position, Vector3 target,
                        CameraClear clear = CameraClear::SolidColor,
                        Color background = Color::Blue()) {
@@ -176,16 +191,7 @@ TEST_F(PixelTest, RawImageShowsARenderTextureUpright) {
     Camera& main = MakeCamera({0, 0, -5}, {0, 0, 0});
     main.cullingMask = 1;
 
-    SceneObject& canvasObject = Create("Canvas");
-    canvasObject.AddComponent<RectTransform>();
-    canvasObject.AddComponent<Canvas>();
-    SceneObject& imageObject = Create("Picture", &canvasObject.GetTransform());
-    RectTransform& rect = imageObject.AddComponent<RectTransform>();
-    rect.anchorMin = {0, 0};
-    rect.anchorMax = {0.5f, 1};
-    rect.sizeDelta = Vector2::Zero();
-    RawImage& raw = imageObject.AddComponent<RawImage>();
-    raw.texture = &picture;
+    ShowOnLeftHalf(picture);
 
     const Bitmap image = Draw("raw-image-render-texture");
     const int half = kSize / 2, quarter = kSize / 4;
@@ -199,6 +205,53 @@ TEST_F(PixelTest, RawImageShowsARenderTextureUpright) {
     const Color32 right = image.At(kSize - quarter, half);
     EXPECT_EQ(right.b, 255) << "the main camera's own picture is covered";
     EXPECT_EQ(right.g, 0);
+}
+
+// Cameras into textures are drawn only while something shows their pictures: here an
+// interface image shows B's texture, and B sees a quad showing A's. Hiding the image
+// leaves both out, yet reading either texture back still gives its current picture.
+TEST_F(PixelTest, CamerasIntoTexturesDrawOnlyWhileSomethingShowsThem) {
+    GetWorld().AddModule<UiSystem>(GetWorld());
+    textures_.push_back(std::make_unique<RenderTexture>(32, 32));
+    RenderTexture& pictureA = *textures_.back();
+    textures_.push_back(std::make_unique<RenderTexture>(32, 32));
+    RenderTexture& pictureB = *textures_.back();
+    SceneObject& aObject = Create("Camera A");
+    Camera& a = aObject.AddComponent<Camera>();
+    a.targetTexture = &pictureA;
+    a.cullingMask = 1 << 8;  // nothing there: A shows its background
+    a.clear = CameraClear::SolidColor;
+    a.backgroundColor = Color::Red();
+    SceneObject& bObject = Create("Camera B");
+    bObject.GetTransform().SetPosition({100, 0, -2});
+    Camera& b = bObject.AddComponent<Camera>();
+    b.targetTexture = &pictureB;
+    b.cullingMask = 1 << 9;
+    Material& showsA = MakeMaterial(Color::White(), BlendMode::Opaque, true);
+    showsA.mainTexture = &pictureA;
+    MakeObject(PrimitiveType::Quad, {100, 0, 0}, {3, 3, 1}, showsA, 9);
+    MakeCamera({0, 0, -5}, {0, 0, 0}).cullingMask = 1;
+
+    RawImage& image = ShowOnLeftHalf(pictureB);
+
+    const Bitmap shown = Draw("texture-chain-shown");
+    EXPECT_EQ(Render().LastFrameStats().cameras, 3) << "A and B are shown through the image";
+    EXPECT_GT(shown.At(kSize / 4, kSize / 2).r, 200) << "A's red through B and the image";
+
+    image.Owner().SetActive(false);
+    a.backgroundColor = Color::Green();
+    const Bitmap hidden = Draw("texture-chain-hidden");
+    EXPECT_EQ(Render().LastFrameStats().cameras, 1) << "nothing shows A or B now";
+    EXPECT_EQ(hidden.At(kSize / 4, kSize / 2).b, 255) << "the main camera's picture";
+
+    Bitmap readA, readB;
+    ASSERT_TRUE(Render().ReadPixels(pictureB, readB));
+    EXPECT_GT(readB.At(16, 16).g, 200) << "B read back shows A's current green, not red";
+    ASSERT_TRUE(Render().ReadPixels(pictureA, readA));
+    EXPECT_GT(readA.At(16, 16).g, 200);
+    Bitmap screen;
+    ASSERT_TRUE(Render().ReadScreenPixels(screen));
+    EXPECT_EQ(screen.At(kSize / 4, kSize / 2).b, 255) << "reading textures left the screen alone";
 }
 
 // A camera that asks for Depth keeps the distance to the nearest solid surface per pixel;
@@ -319,6 +372,122 @@ TEST_F(PixelTest, ShadowDarkensTheFloorUnderTheCube) {
     image = Draw("shadow-off");
     EXPECT_GT(Luminance(At(image, camera, {0, 0, 0})),
               Luminance(At(image, camera, {3, 0, 0})) * 0.95f);
+}
+
+// Pixels of a red-on-black picture that are neither: the blend of an edge.
+int MixedPixels(const Bitmap& image) {
+    int mixed = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const Color32 c = image.At(x, y);
+            const bool red = c.r > 250 && c.g < 5 && c.b < 5;
+            const bool black = c.r < 5 && c.g < 5 && c.b < 5;
+            if (!red && !black) ++mixed;
+        }
+    return mixed;
+}
+
+// A quality tier can turn multisampling off or on whatever the renderer was made with, and
+// -1 keeps the renderer's own: a tilted red square on black has blended edges exactly when
+// it is multisampled.
+TEST_F(PixelTest, QualityChoosesTheMultisamplingOfTheScreen) {
+    struct Case {
+        int rendererSamples;
+        int qualitySamples;
+        bool blended;
+    };
+    // In this order: the renderer is made again once, without multisampling.
+    const Case cases[] = {
+        {4, -1, true}, {4, 0, false}, {4, -1, true}, {0, -1, false}, {0, 4, true}};
+    app_.reset();
+    Start(4);
+    MakeCamera({0, 0, -5}, {0, 0, 0}, CameraClear::SolidColor, Color::Black());
+    MeshRenderer& square = MakeObject(PrimitiveType::Quad, {0, 0, 0}, {2, 2, 1},
+                                      MakeMaterial(Color::Red(), BlendMode::Opaque, true));
+    square.Owner().GetTransform().SetEulerAngles({0, 0, 20});
+    bool madeWithout = false;
+    for (const Case& c : cases) {
+        if (c.rendererSamples == 0 && !madeWithout) {
+            app_.reset();
+            Start(0);
+            madeWithout = true;
+        }
+        Render().quality.msaaSamples = c.qualitySamples;
+        const int mixed = MixedPixels(Draw("quality-msaa"));
+        if (c.blended)
+            EXPECT_GT(mixed, 50) << c.rendererSamples << " and " << c.qualitySamples;
+        else
+            EXPECT_EQ(mixed, 0) << c.rendererSamples << " and " << c.qualitySamples;
+    }
+}
+
+// The cameras drawn at half the screen's size are scaled up (their edges blend), while
+// the overlay stays pixel-sharp at the screen's size; back at full size the picture is
+// the one drawn before, to the pixel.
+TEST_F(PixelTest, RenderScaleDrawsTheCamerasSmallerAndTheOverlayAtFullSize) {
+    MakeCamera({0, 0, -5}, {0, 0, 0}, CameraClear::SolidColor, Color::Black());
+    MeshRenderer& square = MakeObject(PrimitiveType::Quad, {0, 0, 0}, {2, 2, 1},
+                                      MakeMaterial(Color::Red(), BlendMode::Opaque, true));
+    square.Owner().GetTransform().SetEulerAngles({0, 0, 20});
+    Render().AddPainter(PaintStage::Overlay, 0, [](DrawList& list, const PaintContext&) {
+        list.AddRect({33, 0, 1, 10}, Color::White());  // one pixel wide, in the black corner
+    });
+    auto whiteColumns = [](const Bitmap& image) {
+        std::vector<int> columns;
+        for (int x = 28; x < 40; ++x)
+            if (image.At(x, 5).g > 250) columns.push_back(x);
+        return columns;
+    };
+    const Bitmap full = Draw("scale-full");
+    EXPECT_EQ(MixedPixels(full), 1 * 10) << "only the overlay's white column is neither";
+
+    Render().quality.renderScale = 0.5f;
+    const Bitmap half = Draw("scale-half");
+    EXPECT_EQ(half.width, kSize);
+    EXPECT_GT(MixedPixels(half), 100) << "scaled up, the square's edges blend";
+    EXPECT_GT(half.At(kSize / 2, kSize / 2).r, 250) << "the square stays where it was";
+    EXPECT_EQ(whiteColumns(half), std::vector<int>{33}) << "the overlay is drawn at full size";
+
+    Render().quality.renderScale = 1.0f;
+    const Bitmap again = Draw("scale-full-again");
+    EXPECT_EQ(again.rgba, full.rgba);
+
+    // Multisampled, the smaller picture is resolved before it is scaled up.
+    Render().quality = {.msaaSamples = 4, .renderScale = 0.5f};
+    const Bitmap multisampled = Draw("scale-half-msaa");
+    EXPECT_GT(multisampled.At(kSize / 2, kSize / 2).r, 250);
+    EXPECT_EQ(whiteColumns(multisampled), std::vector<int>{33});
+}
+
+// Fewer filter taps draw a narrower soft edge around a shadow.
+TEST_F(PixelTest, FewerShadowFilterTapsNarrowTheShadowsEdge) {
+    Camera& camera = MakeCamera({0, 7, -7}, {0, 0, 0}, CameraClear::Sky);
+    MakeSun({90, 0, 0});
+    Material& grey = MakeMaterial(Color::Gray());
+    MakeObject(PrimitiveType::Cube, {0, -0.1f, 0}, {20, 0.2f, 20}, grey);
+    MakeObject(PrimitiveType::Cube, {0, 1.5f, 0}, {1, 1, 1}, grey);
+    // Along the floor from under the cube out into the light: pixels between the two.
+    auto softPixels = [&](const Bitmap& image) {
+        const float shadowed = Luminance(At(image, camera, {0, 0, 0}));
+        const float lit = Luminance(At(image, camera, {2, 0, 0}));
+        const int y = static_cast<int>(camera.WorldToScreenPoint({0, 0, 0}).y);
+        const int from = static_cast<int>(camera.WorldToScreenPoint({0, 0, 0}).x);
+        const int to = static_cast<int>(camera.WorldToScreenPoint({2, 0, 0}).x);
+        int soft = 0;
+        for (int x = from; x < to; ++x) {
+            const float l = Luminance(image.At(x, y));
+            if (l > shadowed + 2 && l < lit - 2) ++soft;
+        }
+        return soft;
+    };
+    Render().environment.shadowMapSize = 256;  // big texels: a wide edge to count
+    const int sixteen = softPixels(Draw("shadow-taps-16"));
+    Render().quality.shadowFilterTaps = 1;
+    const int one = softPixels(Draw("shadow-taps-1"));
+    EXPECT_GT(one, 0) << "a single tap still compares 2x2 texels";
+    EXPECT_GT(sixteen, one + 2);
+    Render().quality.maxShadowMapSize = 128;  // kept at the smallest map, 256
+    EXPECT_EQ(softPixels(Draw("shadow-taps-1-small")), one);
 }
 
 TEST_F(PixelTest, ObjectsSharingMeshAndMaterialDrawInOneInstancedCall) {

@@ -39,12 +39,14 @@ bool InMask(int mask, uint32_t bit) {
 }  // namespace
 
 void RenderModule::FrameBuilder::Build(RenderModule& module,
-                                       const std::vector<PainterEntry>& painters) {
+                                       const std::vector<PainterEntry>& painters,
+                                       const RenderTexture* readBack) {
     FramePacket& f = packet_;
     const RenderRegistry& registry = module.Registry();
     f.screenWidth = module.ScreenWidth();
     f.screenHeight = module.ScreenHeight();
     f.environment = module.environment;
+    f.quality = module.quality;
     f.instances.clear();
     f.particles.clear();
     f.overlay.Clear();
@@ -85,10 +87,74 @@ void RenderModule::FrameBuilder::Build(RenderModule& module,
     }
     const PaintContext overlay{PaintStage::Overlay, nullptr, f.screenWidth, f.screenHeight};
     for (const PainterEntry& p : painters) {
-        if (p.stage != PaintStage::Overlay) continue;
+        if (p.stage != PaintStage::Overlay || readBack) continue;
         p.painter(f.overlay, overlay);
         f.overlay.ResetTransform();
     }
+    f.drawScreen = readBack == nullptr;
+    ChooseDrawnViews(readBack);
+}
+
+bool RenderModule::FrameBuilder::SkippedTarget(const RenderTexture& texture) const {
+    const ObjectId id = texture.Id();
+    return std::any_of(skippedTargets_.begin(), skippedTargets_.end(), [id](ObjectId s) {
+        return s.slot == id.slot && s.generation == id.generation;
+    });
+}
+
+// A camera into a texture is drawn when something drawn this frame samples the texture:
+// the overlay, a screen camera's materials and world lists, or another camera drawn into
+// a texture (so chains of pictures stay whole). Cameras that keep depth or normals are
+// always drawn, since those are read by others. A read-back build draws the texture read
+// and the chain behind it only.
+void RenderModule::FrameBuilder::ChooseDrawnViews(const RenderTexture* readBack) {
+    FramePacket& f = packet_;
+    shownTextures_.clear();
+    if (!readBack) {
+        skippedTargets_.clear();
+        NoteShownTextures(f.overlay);
+    }
+    for (size_t i = 0; i < f.viewCount; ++i) {
+        ViewPacket& view = f.views[i];
+        view.drawn = readBack ? view.target == readBack
+                              : !view.target || view.depthTextures != DepthTextureFlags::None;
+        if (view.drawn) NoteShownTextures(view);
+    }
+    for (bool more = true; more;) {
+        more = false;
+        for (size_t i = 0; i < f.viewCount; ++i) {
+            ViewPacket& view = f.views[i];
+            if (view.drawn || !view.target ||
+                std::find(shownTextures_.begin(), shownTextures_.end(), view.target) ==
+                    shownTextures_.end())
+                continue;
+            view.drawn = more = true;
+            NoteShownTextures(view);
+        }
+    }
+    for (size_t i = 0; i < f.viewCount; ++i) {
+        const ViewPacket& view = f.views[i];
+        if (!view.target) continue;
+        const ObjectId id = view.target->Id();
+        if (readBack && view.drawn)
+            std::erase_if(skippedTargets_, [id](ObjectId s) {
+                return s.slot == id.slot && s.generation == id.generation;
+            });
+        else if (!readBack && !view.drawn)
+            skippedTargets_.push_back(id);
+    }
+}
+
+void RenderModule::FrameBuilder::NoteShownTextures(const ViewPacket& view) {
+    for (const auto* batches : {&view.opaque, &view.transparent})
+        for (const MeshBatch& b : *batches)
+            if (const Texture* t = b.material->mainTexture.Get()) shownTextures_.push_back(t);
+    NoteShownTextures(view.world);
+}
+
+void RenderModule::FrameBuilder::NoteShownTextures(const DrawList& list) {
+    for (const DrawCommand& c : list.Commands())
+        if (c.texture) shownTextures_.push_back(c.texture);
 }
 
 void RenderModule::FrameBuilder::PrepareRenderers(const RenderRegistry& registry,
@@ -155,7 +221,8 @@ void RenderModule::FrameBuilder::FitShadow(const Camera* camera,
         s.enabled = false;
         return;
     }
-    s.mapSize = std::clamp(env.shadowMapSize, 256, 4096);
+    s.mapSize =
+        std::clamp(std::min(env.shadowMapSize, packet_.quality.maxShadowMapSize), 256, 4096);
     // A sphere around the part of the view that gets shadows: its size does not change
     // as the camera turns, so the map's texels keep their size and do not shimmer.
     const float nearZ = camera->nearClip,

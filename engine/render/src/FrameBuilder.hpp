@@ -18,8 +18,13 @@ struct RenderModule::PainterEntry {
 
 class RenderModule::FrameBuilder {
 public:
-    void Build(RenderModule& module, const std::vector<PainterEntry>& painters);
+    /// `readBack`, when given, is a render texture about to be read: its camera is drawn
+    /// whether or not anything shows the picture, and the screen is not (drawScreen).
+    void Build(RenderModule& module, const std::vector<PainterEntry>& painters,
+               const RenderTexture* readBack = nullptr);
     FramePacket& Packet() { return packet_; }
+    /// True when the last build left out a camera drawing into `texture`.
+    bool SkippedTarget(const RenderTexture& texture) const;
 
 private:
     struct Prepared {
@@ -47,6 +52,9 @@ private:
     void GatherParticles(const RenderRegistry& registry);
     void BuildParticleBatches(ViewPacket& view);
     void BuildRibbons(ViewPacket& view, const RenderRegistry& registry);
+    void ChooseDrawnViews(const RenderTexture* readBack);
+    void NoteShownTextures(const ViewPacket& view);
+    void NoteShownTextures(const DrawList& list);
     void Ribbon(ViewPacket& view, const std::vector<Vector3>& points, bool closed, float startWidth,
                 float endWidth, const Gradient& color);
 
@@ -64,6 +72,9 @@ private:
     };
     std::vector<SystemRange> systems_;
     std::vector<std::pair<float, size_t>> systemOrder_;
+    // Textures something drawn this frame samples, and the targets of cameras left out.
+    std::vector<const Texture*> shownTextures_;
+    std::vector<ObjectId> skippedTargets_;
 };
 
 }  // namespace engine

@@ -51,6 +51,9 @@ struct ViewPacket {
     std::vector<MeshBatch> transparent;    ///< back to front
     std::vector<ParticleBatch> particles;  ///< back to front by system
     DrawList world;                        ///< trails, lines and world-stage painters
+    /// False for a camera into a texture that nothing drawn this frame shows: its picture
+    /// would be work nobody sees, so back ends skip it.
+    bool drawn = true;
 };
 
 struct LightSetup {
@@ -73,6 +76,7 @@ struct ShadowSetup {
 struct FramePacket {
     int screenWidth = 0, screenHeight = 0;
     RenderEnvironment environment;
+    RenderQuality quality;
     std::vector<Matrix4x4> instances;
     std::vector<ParticleInstance> particles;
     LightSetup light;
@@ -80,6 +84,9 @@ struct FramePacket {
     std::vector<ViewPacket> views;  ///< in drawing order
     size_t viewCount = 0;           ///< views beyond this are spare storage
     DrawList overlay;
+    /// False when only the views into textures are wanted (a render texture read back
+    /// after its camera was skipped): the screen image is left as it is.
+    bool drawScreen = true;
 };
 
 class RenderBackend {

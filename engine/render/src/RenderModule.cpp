@@ -94,6 +94,14 @@ bool RenderModule::ReadScreenPixels(Bitmap& out) {
 }
 
 bool RenderModule::ReadPixels(const RenderTexture& texture, Bitmap& out) {
+    // The last frame left this texture's camera out (nothing showed its picture); it
+    // draws now, from the world as it is, so what is read is never a stale picture.
+    if (backend_->IsDrawing() && builder_->SkippedTarget(texture)) {
+        const std::vector<PainterEntry> painters = painters_;
+        builder_->Build(*this, painters, &texture);
+        RenderStats unused;
+        backend_->Render(builder_->Packet(), unused);
+    }
     return backend_->ReadTexture(texture, out);
 }
 

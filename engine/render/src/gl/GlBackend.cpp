@@ -98,7 +98,11 @@ public:
     void Finish() override { glFinish(); }
 
 private:
-    void EnsureScreen(int width, int height);
+    bool BuildLitProgram(int filterSide);
+    void ApplyQuality(const RenderQuality& quality);
+    void EnsureScreen(int width, int height, float renderScale);
+    bool Scaled() const { return composeFbo_ != 0; }
+    void ScaleUp();
     void ReleaseScreen();
     void EnsureShadowMap(int size);
     void UploadFrameBuffers(const FramePacket& frame);
@@ -127,7 +131,7 @@ private:
     GpuRendererOptions options_;
     bool desktop_ = true;
     GLuint lit_ = 0, depth_ = 0, sky_ = 0, particle_ = 0, sprite_ = 0, normalsProgram_ = 0,
-           present_ = 0;
+           present_ = 0, scale_ = 0;
     GLint normalsViewProjection_ = -1, normalsView_ = -1;
     LitUniforms litU_{};
     GLint depthViewProjection_ = -1;
@@ -141,14 +145,21 @@ private:
     GLuint particleVao_ = 0, particleCornerVbo_ = 0, particleVbo_ = 0;
     GLuint spriteVao_ = 0, spriteVbo_ = 0, spriteIbo_ = 0;
 
-    // The screen image: drawn into `screenFbo_`. `screenTexture_` is what is read and
-    // presented: the colour of `screenFbo_` itself, or with multisampling its resolve in
-    // `resolveFbo_` (`screenColor_` then holds the samples).
+    // The screen image: screen cameras draw into `screenFbo_`, viewWidth_ x viewHeight_.
+    // `screenTexture_` is the colour of `screenFbo_` itself, or with multisampling its
+    // resolve in `resolveFbo_` (`screenColor_` then holds the samples). At the screen's
+    // own size that is also what is read and presented; drawn smaller (renderScale), it
+    // is scaled up into `composeTexture_` (`composeFbo_`), which the overlay goes onto.
     GLuint screenFbo_ = 0, screenColor_ = 0, screenDepth_ = 0, resolveFbo_ = 0, screenTexture_ = 0;
-    int screenWidth_ = 0, screenHeight_ = 0, samples_ = 0;
+    GLuint composeFbo_ = 0, composeTexture_ = 0;
+    int screenWidth_ = 0, screenHeight_ = 0, viewWidth_ = 0, viewHeight_ = 0;
+    int samples_ = 0, maxSamples_ = 0;
+    GLint scaleInverseSize_ = -1;
+    // The side of the lit program's square of shadow filter taps.
+    int litFilterSide_ = 0;
     bool screenDrawn_ = false;
     // Whether `screenTexture_` holds the last frame: a multisampled image is resolved only
-    // when it is read or presented.
+    // when it is read, presented or scaled up.
     bool screenResolved_ = false;
 
     GLuint shadowFbo_ = 0, shadowMap_ = 0, dummyShadow_ = 0;
@@ -182,23 +193,18 @@ bool GlBackend::Initialize(const GpuRendererOptions& options) {
                     reinterpret_cast<const char*>(version));
         return false;
     }
-    lit_ = BuildProgram("lit", kLitVertex, kLitFragment, desktop_);
     depth_ = BuildProgram("depth", kDepthVertex, kDepthFragment, desktop_);
     sky_ = BuildProgram("sky", kSkyVertex, kSkyFragment, desktop_);
     particle_ = BuildProgram("particle", kParticleVertex, kTintedTextureFragment, desktop_);
     sprite_ = BuildProgram("sprite", kSpriteVertex, kTintedTextureFragment, desktop_);
     normalsProgram_ = BuildProgram("normals", kLitVertex, kNormalsFragment, desktop_);
     present_ = BuildProgram("present", kSkyVertex, kPresentFragment, desktop_);
-    if (!lit_ || !depth_ || !sky_ || !particle_ || !sprite_ || !normalsProgram_ || !present_)
+    scale_ = BuildProgram("scale", kSkyVertex, kScaleFragment, desktop_);
+    if (!depth_ || !sky_ || !particle_ || !sprite_ || !normalsProgram_ || !present_ || !scale_ ||
+        !BuildLitProgram(4))
         return false;
 
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    litU_ = {u(lit_, "uViewProjection"), u(lit_, "uShadowMatrix"),  u(lit_, "uNormalOffset"),
-             u(lit_, "uColor"),          u(lit_, "uEmission"),      u(lit_, "uTexture"),
-             u(lit_, "uShadowMap"),      u(lit_, "uToLight"),       u(lit_, "uLightColor"),
-             u(lit_, "uSkyAmbient"),     u(lit_, "uGroundAmbient"), u(lit_, "uShadowStrength"),
-             u(lit_, "uShadowTexel"),    u(lit_, "uFlags"),         u(lit_, "uCameraPosition"),
-             u(lit_, "uFogColor"),       u(lit_, "uFogDensity")};
     depthViewProjection_ = u(depth_, "uViewProjection");
     skyInverse_ = u(sky_, "uInverseViewProjection");
     skyCamera_ = u(sky_, "uCameraPosition");
@@ -213,15 +219,15 @@ bool GlBackend::Initialize(const GpuRendererOptions& options) {
     spriteTexture_ = u(sprite_, "uTexture");
     normalsViewProjection_ = u(normalsProgram_, "uViewProjection");
     normalsView_ = u(normalsProgram_, "uView");
-    glUseProgram(lit_);
-    glUniform1i(litU_.texture, 0);
-    glUniform1i(litU_.shadowMap, 1);
     glUseProgram(particle_);
     glUniform1i(particleTexture_, 0);
     glUseProgram(sprite_);
     glUniform1i(spriteTexture_, 0);
     glUseProgram(present_);
     glUniform1i(u(present_, "uScreen"), 0);
+    glUseProgram(scale_);
+    glUniform1i(u(scale_, "uImage"), 0);
+    scaleInverseSize_ = u(scale_, "uInverseSize");
     glUseProgram(0);
 
     glGenVertexArrays(1, &emptyVao_);
@@ -276,13 +282,48 @@ bool GlBackend::Initialize(const GpuRendererOptions& options) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    GLint maxSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    samples_ =
-        options.msaaSamples > 1 ? std::min(options.msaaSamples, static_cast<int>(maxSamples)) : 0;
-    if (samples_ < 2) samples_ = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+    ApplyQuality({});
     CheckErrors("set-up");
     return !reportedError_;
+}
+
+// The lit program with a `filterSide` x `filterSide` shadow filter; the old one (if any)
+// stays when the new one does not build.
+bool GlBackend::BuildLitProgram(int filterSide) {
+    const std::string fragment =
+        "#define SHADOW_SIDE " + std::to_string(filterSide) + "\n" + kLitFragment;
+    const GLuint program = BuildProgram("lit", kLitVertex, fragment.c_str(), desktop_);
+    litFilterSide_ = filterSide;
+    if (!program) return false;
+    if (lit_) glDeleteProgram(lit_);
+    lit_ = program;
+    auto u = [this](const char* n) { return glGetUniformLocation(lit_, n); };
+    litU_ = {u("uViewProjection"), u("uShadowMatrix"),  u("uNormalOffset"),   u("uColor"),
+             u("uEmission"),       u("uTexture"),       u("uShadowMap"),      u("uToLight"),
+             u("uLightColor"),     u("uSkyAmbient"),    u("uGroundAmbient"),  u("uShadowStrength"),
+             u("uShadowTexel"),    u("uFlags"),         u("uCameraPosition"), u("uFogColor"),
+             u("uFogDensity")};
+    glUseProgram(lit_);
+    glUniform1i(litU_.texture, 0);
+    glUniform1i(litU_.shadowMap, 1);
+    glUseProgram(0);
+    return true;
+}
+
+// Multisampling and the shadow filter of the quality asked for; the screen image is made
+// again when its samples change.
+void GlBackend::ApplyQuality(const RenderQuality& quality) {
+    const int asked = quality.msaaSamples >= 0 ? quality.msaaSamples : options_.msaaSamples;
+    int samples = asked > 1 ? std::min(asked, maxSamples_) : 0;
+    if (samples < 2) samples = 0;
+    if (samples != samples_) {
+        samples_ = samples;
+        ReleaseScreen();
+    }
+    int side = 1;
+    while (side < 4 && (side + 1) * (side + 1) <= quality.shadowFilterTaps) ++side;
+    if (side != litFilterSide_) BuildLitProgram(side);
 }
 
 GlBackend::~GlBackend() {
@@ -307,7 +348,7 @@ GlBackend::~GlBackend() {
     for (GLuint vao : {emptyVao_, particleVao_, spriteVao_}) glDeleteVertexArrays(1, &vao);
     for (GLuint b : {instanceVbo_, particleCornerVbo_, particleVbo_, spriteVbo_, spriteIbo_})
         glDeleteBuffers(1, &b);
-    for (GLuint p : {lit_, depth_, sky_, particle_, sprite_, normalsProgram_, present_})
+    for (GLuint p : {lit_, depth_, sky_, particle_, sprite_, normalsProgram_, present_, scale_})
         if (p) glDeleteProgram(p);
 }
 
@@ -330,15 +371,26 @@ void GlBackend::ReleaseScreen() {
     glDeleteRenderbuffers(1, &screenDepth_);
     glDeleteFramebuffers(1, &resolveFbo_);
     glDeleteTextures(1, &screenTexture_);
+    glDeleteFramebuffers(1, &composeFbo_);
+    glDeleteTextures(1, &composeTexture_);
     screenFbo_ = screenColor_ = screenDepth_ = resolveFbo_ = screenTexture_ = 0;
-    screenWidth_ = screenHeight_ = 0;
+    composeFbo_ = composeTexture_ = 0;
+    screenWidth_ = screenHeight_ = viewWidth_ = viewHeight_ = 0;
 }
 
-void GlBackend::EnsureScreen(int width, int height) {
-    if (screenFbo_ && width == screenWidth_ && height == screenHeight_) return;
+void GlBackend::EnsureScreen(int screenWidth, int screenHeight, float renderScale) {
+    const float scale = std::clamp(renderScale, 0.25f, 1.0f);
+    const int width = std::max(1, static_cast<int>(static_cast<float>(screenWidth) * scale + 0.5f));
+    const int height =
+        std::max(1, static_cast<int>(static_cast<float>(screenHeight) * scale + 0.5f));
+    if (screenFbo_ && screenWidth == screenWidth_ && screenHeight == screenHeight_ &&
+        width == viewWidth_ && height == viewHeight_)
+        return;
     ReleaseScreen();
-    screenWidth_ = width;
-    screenHeight_ = height;
+    screenWidth_ = screenWidth;
+    screenHeight_ = screenHeight;
+    viewWidth_ = width;
+    viewHeight_ = height;
     auto storage = [&](GLuint rb, GLenum format, int samples) {
         glBindRenderbuffer(GL_RENDERBUFFER, rb);
         if (samples > 1)
@@ -349,8 +401,11 @@ void GlBackend::EnsureScreen(int width, int height) {
     glGenTextures(1, &screenTexture_);
     glBindTexture(GL_TEXTURE_2D, screenTexture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Read pixel for pixel (texelFetch) at the screen's size, interpolated when scaled up.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
     glGenFramebuffers(1, &screenFbo_);
     glGenRenderbuffers(1, &screenDepth_);
@@ -374,6 +429,19 @@ void GlBackend::EnsureScreen(int width, int height) {
         glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                                screenTexture_, 0);
+    }
+    if (width != screenWidth || height != screenHeight) {
+        glGenTextures(1, &composeTexture_);
+        glBindTexture(GL_TEXTURE_2D, composeTexture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, screenWidth, screenHeight, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glGenFramebuffers(1, &composeFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, composeFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               composeTexture_, 0);
     }
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     screenDrawn_ = false;
@@ -611,8 +679,8 @@ void GlBackend::Release(NormalsEntry& n) {
 // picture stays transparent black.
 void GlBackend::RenderNormals(const FramePacket& frame, const ViewPacket& view,
                               RenderStats& stats) {
-    const int width = view.target ? view.target->Width() : screenWidth_;
-    const int height = view.target ? view.target->Height() : screenHeight_;
+    const int width = view.target ? view.target->Width() : viewWidth_;
+    const int height = view.target ? view.target->Height() : viewHeight_;
     NormalsEntry& n = normals_[KeyOf(*view.camera)];
     if (!n.fbo || n.width != width || n.height != height) {
         Release(n);
@@ -682,7 +750,7 @@ void GlBackend::Release(DepthEntry& d) {
 void GlBackend::CaptureDepth(const ViewPacket& view) {
     GLint source = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &source);
-    int width = screenWidth_, height = screenHeight_;
+    int width = viewWidth_, height = viewHeight_;
     GLenum format = GL_DEPTH_COMPONENT24;
     if (view.target) {
         const TargetEntry* t = TargetFor(*view.target);
@@ -749,24 +817,35 @@ void GlBackend::UploadFrameBuffers(const FramePacket& frame) {
 
 void GlBackend::Render(const FramePacket& frame, RenderStats& stats) {
     if (++frames_ % 300 == 0) Sweep();
-    EnsureScreen(frame.screenWidth, frame.screenHeight);
+    ApplyQuality(frame.quality);
+    EnsureScreen(frame.screenWidth, frame.screenHeight, frame.quality.renderScale);
     UploadFrameBuffers(frame);
 
-    if (ScreenNeedsClear(frame)) {
+    if (frame.drawScreen && ScreenNeedsClear(frame)) {
         glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
-        glViewport(0, 0, screenWidth_, screenHeight_);
+        glViewport(0, 0, viewWidth_, viewHeight_);
         glDepthMask(GL_TRUE);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
     if (frame.shadow.enabled) RenderShadowMap(frame, stats);
-    for (size_t i = 0; i < frame.viewCount; ++i) RenderView(frame, frame.views[i], stats);
-    stats.cameras = static_cast<int>(frame.viewCount);
+    for (size_t i = 0; i < frame.viewCount; ++i) {
+        const ViewPacket& view = frame.views[i];
+        if (!view.drawn) continue;
+        RenderView(frame, view, stats);
+        ++stats.cameras;
+    }
     stats.particles = static_cast<int>(frame.particles.size());
+    if (!frame.drawScreen) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    screenResolved_ = false;
+    if (Scaled()) ScaleUp();
 
     if (!frame.overlay.IsEmpty()) {
-        glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, Scaled() ? composeFbo_ : screenFbo_);
         glViewport(0, 0, screenWidth_, screenHeight_);
         glDisable(GL_DEPTH_TEST);
         const Matrix4x4 pixels = Matrix4x4::Orthographic(0, static_cast<float>(screenWidth_), 0,
@@ -774,7 +853,6 @@ void GlBackend::Render(const FramePacket& frame, RenderStats& stats) {
         DrawList(frame.overlay, pixels, stats);
     }
     screenDrawn_ = true;
-    screenResolved_ = false;
     Present();
 #ifndef __EMSCRIPTEN__
     // WebGL answers glGetError only after the GPU process has run every command before
@@ -856,7 +934,7 @@ void GlBackend::RenderView(const FramePacket& frame, const ViewPacket& view, Ren
         skyLast = t->depth != 0;
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
-        glViewport(0, 0, screenWidth_, screenHeight_);
+        glViewport(0, 0, viewWidth_, viewHeight_);
     }
     glDepthMask(GL_TRUE);
     switch (view.clear) {
@@ -1022,10 +1100,29 @@ void GlBackend::ResolveScreen() {
     if (!resolveFbo_ || screenResolved_) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-    glBlitFramebuffer(0, 0, screenWidth_, screenHeight_, 0, 0, screenWidth_, screenHeight_,
+    glBlitFramebuffer(0, 0, viewWidth_, viewHeight_, 0, 0, viewWidth_, viewHeight_,
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     screenResolved_ = true;
+}
+
+// The cameras' smaller picture onto the whole screen image, interpolated.
+void GlBackend::ScaleUp() {
+    ResolveScreen();
+    glBindFramebuffer(GL_FRAMEBUFFER, composeFbo_);
+    glViewport(0, 0, screenWidth_, screenHeight_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(scale_);
+    glUniform2f(scaleInverseSize_, 1.0f / static_cast<float>(screenWidth_),
+                1.0f / static_cast<float>(screenHeight_));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, screenTexture_);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindVertexArray(0);
 }
 
 void GlBackend::Present() {
@@ -1038,7 +1135,7 @@ void GlBackend::Present() {
         glDisable(GL_CULL_FACE);
         glUseProgram(present_);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, screenTexture_);
+        glBindTexture(GL_TEXTURE_2D, Scaled() ? composeTexture_ : screenTexture_);
         glBindVertexArray(emptyVao_);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         // Unbound, so no draw into the screen image next frame can find it bound.
@@ -1052,7 +1149,8 @@ bool GlBackend::ReadScreen(Bitmap& out) {
     if (!screenDrawn_) return false;
     ResolveScreen();
     out = Bitmap(screenWidth_, screenHeight_);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_ ? resolveFbo_ : screenFbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER,
+                      Scaled() ? composeFbo_ : (resolveFbo_ ? resolveFbo_ : screenFbo_));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, screenWidth_, screenHeight_, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -116,18 +116,20 @@ uniform vec3 uFogColor;
 uniform float uFogDensity;
 out vec4 outColor;
 
+// SHADOW_SIDE (defined by the renderer, 1 to 4) is the side of the filter's square of taps.
 float ShadowLight() {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // 4x4 taps 1.5 texels apart, each a hardware 2x2 comparison: a wide, smooth edge.
+    // Taps 1.5 texels apart, each a hardware 2x2 comparison: a wide, smooth edge.
+    const float middle = float(SHADOW_SIDE - 1) * 0.5;
     float lit = 0.0;
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 4; ++x) {
-            vec2 offset = (vec2(float(x), float(y)) - 1.5) * 1.5 * uShadowTexel;
+    for (int y = 0; y < SHADOW_SIDE; ++y) {
+        for (int x = 0; x < SHADOW_SIDE; ++x) {
+            vec2 offset = (vec2(float(x), float(y)) - middle) * 1.5 * uShadowTexel;
             lit += texture(uShadowMap, vec3(p.xy + offset, p.z));
         }
     }
-    return lit / 16.0;
+    return lit / float(SHADOW_SIDE * SHADOW_SIDE);
 }
 
 void main() {
@@ -251,6 +253,14 @@ const char* const kPresentFragment = R"(
 uniform sampler2D uScreen;
 out vec4 outColor;
 void main() { outColor = vec4(texelFetch(uScreen, ivec2(gl_FragCoord.xy), 0).rgb, 1.0); }
+)";
+
+// A smaller picture scaled up onto the target, interpolated between its pixels.
+const char* const kScaleFragment = R"(
+uniform sampler2D uImage;
+uniform vec2 uInverseSize;  // of the target's pixels
+out vec4 outColor;
+void main() { outColor = vec4(texture(uImage, gl_FragCoord.xy * uInverseSize).rgb, 1.0); }
 )";
 
 }  // namespace engine::gl

@@ -28,5 +28,6 @@ extern const char* const kParticleVertex;
 extern const char* const kTintedTextureFragment;  // particles and sprites
 extern const char* const kSpriteVertex;
 extern const char* const kPresentFragment;  // with kSkyVertex's full-screen triangle
+extern const char* const kScaleFragment;    // the same
 
 }  // namespace engine::gl

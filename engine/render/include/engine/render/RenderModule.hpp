@@ -47,10 +47,28 @@ struct RenderEnvironment {
     int shadowMapSize = 2048;
 };
 
+/// How much drawing the picture may cost: what a platform's quality tier turns down
+/// (the browser, whose WebGL may rasterise on the CPU). The defaults leave the picture
+/// exactly as the scene and the renderer's options make it.
+struct RenderQuality {
+    /// Samples per pixel of the screen image; -1 keeps GpuRendererOptions::msaaSamples,
+    /// 0 or 1 turn multisampling off.
+    int msaaSamples = -1;
+    /// The most texels on a side of the shadow map (RenderEnvironment::shadowMapSize
+    /// above it is lowered to this).
+    int maxShadowMapSize = 4096;
+    /// Taps of the shadow edge filter: 1, 4, 9 or 16 (a square; others are rounded
+    /// down to one).
+    int shadowFilterTaps = 16;
+    /// The screen cameras draw at this fraction of the screen's width and height
+    /// (0.25 to 1), scaled up to it; the overlay is drawn at the screen's own size.
+    float renderScale = 1.0f;
+};
+
 /// Counted by the back end for the last rendered frame.
 struct RenderStats {
     int drawCalls = 0;
-    int cameras = 0;
+    int cameras = 0;        ///< drawn; a camera into a texture nothing shows is not
     int meshBatches = 0;    ///< instanced mesh draws (camera passes)
     int meshInstances = 0;  ///< objects drawn (camera passes)
     int shadowCasters = 0;
@@ -116,6 +134,8 @@ public:
     int ScreenHeight() const { return screenHeight_; }
 
     RenderEnvironment environment;
+    /// Read every frame; a change of multisampling or filter re-creates what it needs.
+    RenderQuality quality;
 
     /// Painters run in increasing order within their stage; returns a handle for
     /// RemovePainter (never 0).
@@ -125,6 +145,9 @@ public:
     // Reading pixels back (after a frame has been drawn).
     /// The last drawn screen image. False when nothing is drawn (null renderer).
     bool ReadScreenPixels(Bitmap& out);
+    /// A render texture's picture. A camera into a texture that nothing in the frame
+    /// shows (no material, interface image or world list samples it) is left out of the
+    /// frame; reading its texture draws that camera first, so the picture is current.
     bool ReadPixels(const RenderTexture& texture, Bitmap& out);
     /// The depth the camera kept in its last drawn frame; only cameras whose
     /// depthTextures include Depth keep one. False when it has none, or the back end
