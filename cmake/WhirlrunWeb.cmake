@@ -27,10 +27,11 @@ add_link_options(-fwasm-exceptions)
 # WebAssembly has only with its tail-call feature.
 add_compile_options(-mtail-call)
 add_link_options(-mtail-call)
-# Its libc++ converts only integers with std::from_chars and std::to_chars; the engine
-# reads and writes numbers with them.
+# Its libc++ converts only integers with std::from_chars and std::to_chars (the engine
+# reads and writes numbers with them), and has no std::bit_cast.
 add_compile_options(
-  "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${PROJECT_SOURCE_DIR}/web/compat/FloatingCharconv.hpp>")
+  "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${PROJECT_SOURCE_DIR}/web/compat/FloatingCharconv.hpp>"
+  "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${PROJECT_SOURCE_DIR}/web/compat/BitCast.hpp>")
 
 # Emscripten's JavaScript optimiser needs Debian's acorn (node-acorn), which lives where
 # Debian's node looks but a node from elsewhere does not.

@@ -18,6 +18,7 @@
 #include "Runtime.hpp"
 #include "Seed.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/render/RenderModule.hpp"
 #include "engine/storage/BrowserStorage.hpp"
 #include "engine/storage/PersistentStore.hpp"
 #include "game/player/CharacterState.hpp"
@@ -50,8 +51,29 @@ namespace {
 
 void ReportToPage(const std::string& message) { whirlrun_report_to_page(message.c_str()); }
 
+// The browser's quality tier from the project settings: WebGL may well rasterise on the
+// CPU here, where multisampling and a wide shadow filter cost most of a frame.
+void ApplyBrowserQuality(app::Runtime& game) {
+    const engine::RenderQualitySettings& profile = game.Assets().Settings().browserRender;
+    engine::RenderQuality& quality = engine::RenderModule::For(game.GetWorld()).quality;
+    quality.msaaSamples = profile.msaaSamples;
+    quality.maxShadowMapSize = profile.shadowMapSize;
+    quality.shadowFilterTaps = profile.shadowFilterTaps;
+    quality.renderScale = profile.renderScale;
+}
+
+// The page hears of the start once the first frame is drawn: that frame still belongs to
+// loading (it hands every mesh and texture of the level to WebGL), so the page's time to
+// interactive includes it and its frame rate, counted from then on, does not.
+bool toldPageStarted = false;
+
 void Frame() {
-    if (!runtime->GetApplication().RunFrame()) emscripten_cancel_main_loop();
+    const bool goOn = runtime->GetApplication().RunFrame();
+    if (!toldPageStarted) {
+        toldPageStarted = true;
+        whirlrun_tell_page_started();
+    }
+    if (!goOn) emscripten_cancel_main_loop();
 }
 
 void StartGame() {
@@ -65,6 +87,7 @@ void StartGame() {
         ReportToPage("This browser could not start WebGL 2.");
         return;
     }
+    ApplyBrowserQuality(*runtime);
     const std::string scene = app::SceneName(options);
     std::vector<std::string> problems;
     if (!runtime->LoadScene(scene, &problems)) {
@@ -74,7 +97,6 @@ void StartGame() {
     }
     // 0: every animation frame; the browser paces the loop to the display.
     emscripten_set_main_loop(Frame, 0, false);
-    whirlrun_tell_page_started();
 }
 
 // An exception escaping into the browser would only say "Exception"; say what it was.

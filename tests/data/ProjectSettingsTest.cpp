@@ -19,7 +19,9 @@ TEST(ProjectSettingsTest, ReadsEverySetting) {
       "tags": ["Player", "Enemy"],
       "physics": {"fixedDeltaTime": 0.01, "maxStepsPerFrame": 8, "gravity": [0, -20, 0],
                   "killHeight": -12.5, "timeBeforeSleep": 0.25},
-      "headlessFrameDelta": 0.02
+      "headlessFrameDelta": 0.02,
+      "render": {"browser": {"msaaSamples": 0, "shadowMapSize": 1024, "shadowFilterTaps": 4,
+                             "renderScale": 0.75}}
     })",
                                      "project.settings.json", s, &problems))
         << ::testing::PrintToString(problems);
@@ -42,6 +44,7 @@ TEST(ProjectSettingsTest, ReadsEverySetting) {
     EXPECT_EQ(s.killHeight, -12.5f);
     EXPECT_EQ(s.timeBeforeSleep, 0.25f);
     EXPECT_EQ(s.headlessFrameDelta, 0.02f);
+    EXPECT_EQ(s.browserRender, (RenderQualitySettings{0, 1024, 4, 0.75f}));
 }
 
 TEST(ProjectSettingsTest, DefaultsWhenTheFileSaysNothing) {
@@ -55,6 +58,7 @@ TEST(ProjectSettingsTest, DefaultsWhenTheFileSaysNothing) {
     EXPECT_EQ(s.killHeight, -std::numeric_limits<float>::infinity()) << "nothing is taken out";
     EXPECT_EQ(s.timeBeforeSleep, 2.0f);
     EXPECT_EQ(s.headlessFrameDelta, 1.0f / 60.0f);
+    EXPECT_EQ(s.browserRender, RenderQualitySettings{}) << "the full picture";
 }
 
 TEST(ProjectSettingsTest, ABadFileIsReportedAndChangesNothing) {
@@ -124,6 +128,46 @@ TEST(ProjectSettingsTest, PhysicsStepBounds) {
             EXPECT_THAT(problems, ElementsAre("project.settings.json:1 - " + c.problem))
                 << c.physics;
     }
+}
+
+// A render quality outside what the renderer can do is refused, naming the value.
+TEST(ProjectSettingsTest, RenderQualityBounds) {
+    struct Case {
+        std::string browser;
+        std::string problem;  // empty: accepted
+    };
+    const Case cases[] = {
+        {R"("msaaSamples": 3)", "msaaSamples: expected one of 0, 1, 2, 4, 8, found 3"},
+        {R"("shadowMapSize": 1000)",
+         "shadowMapSize: expected one of 256, 512, 1024, 2048, 4096, found 1000"},
+        {R"("shadowFilterTaps": 8)", "shadowFilterTaps: expected one of 1, 4, 9, 16, found 8"},
+        {R"("shadowFilterTaps": "4")",
+         "shadowFilterTaps: expected one of 1, 4, 9, 16, found \"4\""},
+        {R"("renderScale": 0)", "renderScale: expected a fraction from 0.25 to 1, found 0"},
+        {R"("renderScale": 1.5)", "renderScale: expected a fraction from 0.25 to 1, found 1.5"},
+        {R"("sharpness": 1)",
+         "render.browser: unknown setting \"sharpness\" (expected msaaSamples, shadowMapSize, "
+         "shadowFilterTaps, renderScale)"},
+        {R"("renderScale": 0.25, "msaaSamples": 8, "shadowMapSize": 256)", ""},
+    };
+    for (const Case& c : cases) {
+        ProjectSettings s;
+        std::vector<std::string> problems;
+        const bool ok = ParseProjectSettings(
+            R"({"kind": "settings", "render": {"browser": {)" + c.browser + "}}}",
+            "project.settings.json", s, &problems);
+        if (c.problem.empty())
+            EXPECT_TRUE(ok) << c.browser << ::testing::PrintToString(problems);
+        else
+            EXPECT_THAT(problems, ElementsAre("project.settings.json:1 - " + c.problem))
+                << c.browser;
+    }
+    ProjectSettings s;
+    std::vector<std::string> problems;
+    EXPECT_FALSE(ParseProjectSettings(R"({"kind": "settings", "render": {"phone": {}}})",
+                                      "project.settings.json", s, &problems));
+    EXPECT_THAT(problems, ElementsAre("project.settings.json:1 - render: unknown platform "
+                                      "\"phone\" (expected browser)"));
 }
 
 class SettingsInUseTest : public DataFixture {};

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
+#include <string>
 
 #include "Diagnostics.hpp"
 #include "FileIo.hpp"
@@ -35,10 +37,12 @@ public:
                 ReadPhysics(m, s);
             else if (m.key == "headlessFrameDelta")
                 ReadSeconds(m, s.headlessFrameDelta, 1.0f / 3.0f);
+            else if (m.key == "render")
+                ReadRender(m, s);
             else
                 Fail(m, fmt::format(
                             "unknown setting {} (expected layers, ignoreCollisions, tags, physics, "
-                            "headlessFrameDelta)",
+                            "headlessFrameDelta, render)",
                             data::QuoteJson(m.key)));
         }
         // Pairs name layers, so they are read once every name is known.
@@ -205,6 +209,58 @@ private:
                          data::QuoteJson(m.key)));
             }
         }
+    }
+
+    // One profile per platform; only the browser has one.
+    void ReadRender(const JsonValue& v, ProjectSettings& s) {
+        if (!v.IsObject())
+            return Fail(v, fmt::format("render: expected an object, found {}", DescribeJson(v)));
+        for (const JsonValue& m : v.items) {
+            if (m.key == "browser")
+                ReadQuality(m, s.browserRender);
+            else
+                Fail(m, fmt::format("render: unknown platform {} (expected browser)",
+                                    data::QuoteJson(m.key)));
+        }
+    }
+
+    void ReadQuality(const JsonValue& v, RenderQualitySettings& q) {
+        if (!v.IsObject())
+            return Fail(v, fmt::format("render.{}: expected an object, found {}", v.key,
+                                       DescribeJson(v)));
+        for (const JsonValue& m : v.items) {
+            if (m.key == "msaaSamples") {
+                ReadChoice(m, {0, 1, 2, 4, 8}, q.msaaSamples);
+            } else if (m.key == "shadowMapSize") {
+                ReadChoice(m, {256, 512, 1024, 2048, 4096}, q.shadowMapSize);
+            } else if (m.key == "shadowFilterTaps") {
+                ReadChoice(m, {1, 4, 9, 16}, q.shadowFilterTaps);
+            } else if (m.key == "renderScale") {
+                float scale = 0;
+                if (!Number(m, "renderScale", scale)) continue;
+                if (!(scale >= 0.25f && scale <= 1.0f))
+                    Fail(m, fmt::format("renderScale: expected a fraction from 0.25 to 1, found {}",
+                                        m.text));
+                else
+                    q.renderScale = scale;
+            } else {
+                Fail(m, fmt::format("render.{}: unknown setting {} (expected msaaSamples, "
+                                    "shadowMapSize, shadowFilterTaps, renderScale)",
+                                    v.key, data::QuoteJson(m.key)));
+            }
+        }
+    }
+
+    void ReadChoice(const JsonValue& v, std::initializer_list<int> allowed, int& out) {
+        const bool integral = v.IsNumber() && v.integral;
+        for (const int a : allowed)
+            if (integral && v.number == a) {
+                out = a;
+                return;
+            }
+        std::string list;
+        for (const int a : allowed) list += (list.empty() ? "" : ", ") + std::to_string(a);
+        Fail(v, fmt::format("{}: expected one of {}, found {}", v.key, list, DescribeJson(v)));
     }
 
     std::string_view file_;

@@ -11,7 +11,9 @@
 ///         "tags": ["Player", "Enemy"],
 ///         "physics": {"fixedDeltaTime": 0.02, "maxStepsPerFrame": 16, "gravity": [0, -9.81, 0],
 ///                     "killHeight": -20, "timeBeforeSleep": 0.5},
-///         "headlessFrameDelta": 0.0166667
+///         "headlessFrameDelta": 0.0166667,
+///         "render": {"browser": {"msaaSamples": 0, "shadowMapSize": 1024,
+///                                "shadowFilterTaps": 4, "renderScale": 0.75}}
 ///     }
 
 #include <array>
@@ -25,6 +27,18 @@
 #include "engine/math/Vector3.hpp"
 
 namespace engine {
+
+/// What one platform turns down from the full picture (the renderer's RenderQuality);
+/// the defaults turn nothing down. Sizes in texels; renderScale is the fraction of the
+/// screen's width and height the 3D view is drawn at.
+struct RenderQualitySettings {
+    int msaaSamples = -1;  ///< -1: the renderer's own; 0 or 1: none
+    int shadowMapSize = 4096;  ///< at most this many texels on a side
+    int shadowFilterTaps = 16;  ///< 1, 4, 9 or 16
+    float renderScale = 1.0f;  ///< 0.25 to 1
+
+    bool operator==(const RenderQualitySettings&) const = default;
+};
 
 struct ProjectSettings {
     static constexpr int kLayerCount = 32;
@@ -49,6 +63,8 @@ struct ProjectSettings {
     /// Seconds under the sleep thresholds before a body sleeps.
     float timeBeforeSleep = 2.0f;
     float headlessFrameDelta = 1.0f / 60.0f;
+    /// The browser build's render quality (`render.browser`); the desktop draws in full.
+    RenderQualitySettings browserRender;
 
     /// False for layers outside 0-31.
     bool LayersCollide(int a, int b) const;
