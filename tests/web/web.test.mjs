@@ -184,6 +184,24 @@ describe('the browser build', () => {
     });
   }
 
+  // Recast and Detour are compiled for the browser too: the sandbox builds its mesh at the
+  // start (a build without them logs an error) and its guards set off on their rounds.
+  test('the sandbox builds its navigation mesh and the guards walk their rounds', async () => {
+    const context = await newPhone();
+    const page = await context.newPage();
+    const log = await openGame(page, '?scene=Sandbox&seed=1');
+    const yard = { x: 0, y: 150, width: phone.width, height: 700 };
+    await waitGameSeconds(page, 2);  // the guards idle for 1.5 s
+    const before = await pictureStats(page, yard);
+    await waitGameSeconds(page, 5);
+    const later = await pictureStats(page, yard);
+    const problems = log.filter((line) => /\[error\]|page error/.test(line));
+    assert.deepEqual(problems, [], 'errors in the sandbox');
+    const moved = difference(before.pixels, later.pixels);
+    assert.ok(moved > 0.2, `the yard looks the same after 3 s (mean difference ${moved.toFixed(3)})`);
+    await context.close();
+  });
+
   test('a setting changed in one page load is read in the next', async () => {
     const context = await newPhone();
     const page = await context.newPage();
