@@ -64,13 +64,16 @@ void ApplyBrowserQuality(app::Runtime& game) {
 
 // The page hears of the start once the first frame is drawn: that frame still belongs to
 // loading (it hands every mesh and texture of the level to WebGL), so the page's time to
-// interactive includes it and its frame rate, counted from then on, does not.
+// interactive includes it and its frame rate, counted from then on, does not. WebGL runs
+// the commands later in the GPU process, where compiling the shaders and taking in the
+// textures hold up the next frames by about 120 ms; the game waits for that first.
 bool toldPageStarted = false;
 
 void Frame() {
     const bool goOn = runtime->GetApplication().RunFrame();
     if (!toldPageStarted) {
         toldPageStarted = true;
+        engine::RenderModule::For(runtime->GetWorld()).WaitUntilDrawn();
         whirlrun_tell_page_started();
     }
     if (!goOn) emscripten_cancel_main_loop();

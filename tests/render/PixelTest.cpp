@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -32,14 +33,18 @@ protected:
     static constexpr int kSize = 128;
 
     void SetUp() override { Start(0); }
-    void Start(int msaaSamples) {
+    void Start(int msaaSamples,
+               ApplicationBackend backend = ApplicationBackend::HeadlessRendering) {
         ApplicationSettings settings;
-        settings.backend = ApplicationBackend::HeadlessRendering;
+        settings.backend = backend;
         settings.width = kSize;
         settings.height = kSize;
+        settings.resizable = false;
+        settings.vsync = false;
+        settings.targetFrameRate = 0;
         settings.msaaSamples = msaaSamples;
         app_ = std::make_unique<Application>(GetWorld(), settings);
-        if (!app_->Initialize()) GTEST_SKIP() << "no offscreen OpenGL context here";
+        if (!app_->Initialize()) GTEST_SKIP() << "no OpenGL context of that kind here";
     }
     void TearDown() override { app_.reset(); }
 
@@ -457,6 +462,45 @@ TEST_F(PixelTest, RenderScaleDrawsTheCamerasSmallerAndTheOverlayAtFullSize) {
     const Bitmap multisampled = Draw("scale-half-msaa");
     EXPECT_GT(multisampled.At(kSize / 2, kSize / 2).r, 250);
     EXPECT_EQ(whiteColumns(multisampled), std::vector<int>{33});
+}
+
+// Presented to a window, a picture drawn smaller goes straight into the window with the
+// overlay on top; reading the screen still returns that frame, composed on demand, even
+// after a camera into a texture was drawn (and its world-space list uploaded) since.
+TEST_F(PixelTest, AScaledPictureInAWindowReadsBackAsDrawn) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    app_.reset();
+    Start(0, ApplicationBackend::Window);
+    MakeCamera({0, 0, -5}, {0, 0, 0}, CameraClear::SolidColor, Color::Black());
+    MeshRenderer& square = MakeObject(PrimitiveType::Quad, {0, 0, 0}, {2, 2, 1},
+                                      MakeMaterial(Color::Red(), BlendMode::Opaque, true));
+    square.Owner().GetTransform().SetEulerAngles({0, 0, 20});
+    Render().AddPainter(PaintStage::Overlay, 0, [](DrawList& list, const PaintContext&) {
+        list.AddRect({33, 0, 1, 10}, Color::White());
+    });
+    textures_.push_back(std::make_unique<RenderTexture>(32, 32));
+    RenderTexture& picture = *textures_.back();
+    Camera& side = MakeCamera({100, 0, -5}, {100, 0, 0}, CameraClear::SolidColor, Color::Green());
+    side.targetTexture = &picture;
+    side.Owner().SetTag("Untagged");
+    Render().AddPainter(PaintStage::World, 0, [&side](DrawList& list, const PaintContext& c) {
+        if (c.camera == &side) list.AddRect({50, -50, 100, 100}, Color::Blue());
+    });
+    Render().quality.renderScale = 0.5f;
+
+    app_->RunFrames(1);
+    Bitmap texture;
+    ASSERT_TRUE(Render().ReadPixels(picture, texture));
+    EXPECT_GT(texture.At(16, 16).b, 250) << "the texture camera drew its world-space list";
+
+    Bitmap drawn;
+    ASSERT_TRUE(Render().ReadScreenPixels(drawn));
+    WritePng(drawn, (OutputDir() / "scale-half-window.png").string());
+    EXPECT_GT(MixedPixels(drawn), 100) << "scaled up, the square's edges blend";
+    EXPECT_GT(drawn.At(kSize / 2, kSize / 2).r, 250);
+    for (int x = 28; x < 40; ++x)
+        EXPECT_EQ(drawn.At(x, 5).g > 250, x == 33) << "the overlay at full size, column " << x;
+    EXPECT_LT(drawn.At(90, 20).b, 50) << "the texture camera's list is not on the screen";
 }
 
 // Fewer filter taps draw a narrower soft edge around a shadow.

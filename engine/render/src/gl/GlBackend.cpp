@@ -5,6 +5,7 @@
 #include "GlApi.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <unordered_map>
 
@@ -80,6 +81,21 @@ struct NormalsEntry {
 
 constexpr GLuint kInstanceLocation = 4;
 
+// A draw list's geometry on the GPU. The buffers keep their storage from frame to frame
+// and are rewritten in place; they grow by doubling, so a list that changes size every
+// frame (trails, the interface's text) settles after a few frames.
+struct ListBuffers {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    size_t vertexBytes = 0, indexBytes = 0;  // the buffers' capacity
+};
+
+// One command of a draw list as drawn: its texture already resolved to a GL name, so it
+// can be drawn again without the list's textures (valid until the next frame's sweep).
+struct ListDraw {
+    GLuint texture = 0;
+    uint32_t firstIndex = 0, indexCount = 0;
+};
+
 }  // namespace
 
 class GlBackend final : public RenderBackend {
@@ -95,14 +111,15 @@ public:
     bool ReadTexture(const RenderTexture& texture, Bitmap& out) override;
     bool ReadDepth(const Camera& camera, DepthImage& out) override;
     bool ReadDepthNormals(const Camera& camera, Bitmap& out) override;
-    void Finish() override { glFinish(); }
+    void Finish() override;
 
 private:
     bool BuildLitProgram(int filterSide);
     void ApplyQuality(const RenderQuality& quality);
     void EnsureScreen(int width, int height, float renderScale);
     bool Scaled() const { return composeFbo_ != 0; }
-    void ScaleUp();
+    void ScaleUp(GLuint target);
+    void ComposeForReading();
     void ReleaseScreen();
     void EnsureShadowMap(int size);
     void UploadFrameBuffers(const FramePacket& frame);
@@ -112,7 +129,13 @@ private:
     void DrawBatch(const MeshBatch& batch, const FramePacket& frame, bool depthOnly,
                    RenderStats& stats);
     void DrawParticles(const ViewPacket& view, RenderStats& stats);
-    void DrawList(const engine::DrawList& list, const Matrix4x4& matrix, RenderStats& stats);
+    void UploadList(const engine::DrawList& list, ListBuffers& buffers,
+                    std::vector<ListDraw>& draws);
+    void DrawOverlay(RenderStats& stats);
+    void DrawListDraws(const ListBuffers& buffers, const std::vector<ListDraw>& draws,
+                       const Matrix4x4& matrix, RenderStats& stats);
+    void CreateListBuffers(ListBuffers& buffers);
+    static void UploadInPlace(GLenum target, size_t bytes, const void* data, size_t& capacity);
     void Present();
     void ResolveScreen();
     bool ScreenNeedsClear(const FramePacket& frame) const;
@@ -143,13 +166,18 @@ private:
     GLuint emptyVao_ = 0;
     GLuint instanceVbo_ = 0;
     GLuint particleVao_ = 0, particleCornerVbo_ = 0, particleVbo_ = 0;
-    GLuint spriteVao_ = 0, spriteVbo_ = 0, spriteIbo_ = 0;
+    // World-space lists share one pair of buffers; the overlay has its own, which keep the
+    // last screen frame's interface for ComposeForReading.
+    ListBuffers worldList_, overlayList_;
+    std::vector<ListDraw> worldDraws_, overlayDraws_;
 
     // The screen image: screen cameras draw into `screenFbo_`, viewWidth_ x viewHeight_.
     // `screenTexture_` is the colour of `screenFbo_` itself, or with multisampling its
     // resolve in `resolveFbo_` (`screenColor_` then holds the samples). At the screen's
     // own size that is also what is read and presented; drawn smaller (renderScale), it
     // is scaled up into `composeTexture_` (`composeFbo_`), which the overlay goes onto.
+    // Presented to a window, a scaled picture and its overlay go straight into the window
+    // instead (`composeStale_`): the compose image is made only when the screen is read.
     GLuint screenFbo_ = 0, screenColor_ = 0, screenDepth_ = 0, resolveFbo_ = 0, screenTexture_ = 0;
     GLuint composeFbo_ = 0, composeTexture_ = 0;
     int screenWidth_ = 0, screenHeight_ = 0, viewWidth_ = 0, viewHeight_ = 0;
@@ -161,6 +189,7 @@ private:
     // Whether `screenTexture_` holds the last frame: a multisampled image is resolved only
     // when it is read, presented or scaled up.
     bool screenResolved_ = false;
+    bool composeStale_ = false;
 
     GLuint shadowFbo_ = 0, shadowMap_ = 0, dummyShadow_ = 0;
     int shadowSize_ = 0;
@@ -252,22 +281,8 @@ bool GlBackend::Initialize(const GpuRendererOptions& options) {
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), Offset(0));
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleInstance), Offset(16));
 
-    glGenVertexArrays(1, &spriteVao_);
-    glGenBuffers(1, &spriteVbo_);
-    glGenBuffers(1, &spriteIbo_);
-    glBindVertexArray(spriteVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, spriteIbo_);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DrawVertex),
-                          Offset(offsetof(DrawVertex, position)));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex),
-                          Offset(offsetof(DrawVertex, uv)));
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(DrawVertex),
-                          Offset(offsetof(DrawVertex, color)));
-    glBindVertexArray(0);
+    CreateListBuffers(worldList_);
+    CreateListBuffers(overlayList_);
 
     // Bound whenever there is no shadow map, so the shadow sampler always has a depth
     // texture with comparison on (sampling anything else is undefined).
@@ -345,8 +360,10 @@ GlBackend::~GlBackend() {
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowMap_);
     glDeleteTextures(1, &dummyShadow_);
-    for (GLuint vao : {emptyVao_, particleVao_, spriteVao_}) glDeleteVertexArrays(1, &vao);
-    for (GLuint b : {instanceVbo_, particleCornerVbo_, particleVbo_, spriteVbo_, spriteIbo_})
+    for (GLuint vao : {emptyVao_, particleVao_, worldList_.vao, overlayList_.vao})
+        glDeleteVertexArrays(1, &vao);
+    for (GLuint b : {instanceVbo_, particleCornerVbo_, particleVbo_, worldList_.vbo, worldList_.ibo,
+                     overlayList_.vbo, overlayList_.ibo})
         glDeleteBuffers(1, &b);
     for (GLuint p : {lit_, depth_, sky_, particle_, sprite_, normalsProgram_, present_, scale_})
         if (p) glDeleteProgram(p);
@@ -842,15 +859,17 @@ void GlBackend::Render(const FramePacket& frame, RenderStats& stats) {
         return;
     }
     screenResolved_ = false;
-    if (Scaled()) ScaleUp();
+    // Scaling up into the compose image and then copying that into the window are two
+    // full-screen passes; into the window directly it is one, which a GPU that rasterises
+    // in software notices.
+    composeStale_ = Scaled() && options_.presentToWindow;
+    const GLuint composeTarget = composeStale_ ? 0 : Scaled() ? composeFbo_ : screenFbo_;
+    if (Scaled()) ScaleUp(composeTarget);
 
-    if (!frame.overlay.IsEmpty()) {
-        glBindFramebuffer(GL_FRAMEBUFFER, Scaled() ? composeFbo_ : screenFbo_);
-        glViewport(0, 0, screenWidth_, screenHeight_);
-        glDisable(GL_DEPTH_TEST);
-        const Matrix4x4 pixels = Matrix4x4::Orthographic(0, static_cast<float>(screenWidth_), 0,
-                                                         static_cast<float>(screenHeight_), -1, 1);
-        DrawList(frame.overlay, pixels, stats);
+    UploadList(frame.overlay, overlayList_, overlayDraws_);
+    if (!overlayDraws_.empty()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, composeTarget);
+        DrawOverlay(stats);
     }
     screenDrawn_ = true;
     Present();
@@ -1003,7 +1022,8 @@ void GlBackend::RenderView(const FramePacket& frame, const ViewPacket& view, Ren
     DrawParticles(view, stats);
     if (!view.world.IsEmpty()) {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        DrawList(view.world, view.viewProjection, stats);
+        UploadList(view.world, worldList_, worldDraws_);
+        DrawListDraws(worldList_, worldDraws_, view.viewProjection, stats);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -1068,29 +1088,76 @@ void GlBackend::DrawParticles(const ViewPacket& view, RenderStats& stats) {
     }
 }
 
-void GlBackend::DrawList(const engine::DrawList& list, const Matrix4x4& matrix,
-                         RenderStats& stats) {
+void GlBackend::CreateListBuffers(ListBuffers& buffers) {
+    glGenVertexArrays(1, &buffers.vao);
+    glGenBuffers(1, &buffers.vbo);
+    glGenBuffers(1, &buffers.ibo);
+    glBindVertexArray(buffers.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.ibo);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DrawVertex),
+                          Offset(offsetof(DrawVertex, position)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex),
+                          Offset(offsetof(DrawVertex, uv)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(DrawVertex),
+                          Offset(offsetof(DrawVertex, color)));
+    glBindVertexArray(0);
+}
+
+// Into the buffer bound at `target`, whose storage holds `capacity` bytes.
+void GlBackend::UploadInPlace(GLenum target, size_t bytes, const void* data, size_t& capacity) {
+    if (bytes > capacity) {
+        capacity = std::max<size_t>(std::bit_ceil(bytes), 4096);
+        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    if (bytes > 0) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+// The list's geometry into `buffers` and its commands, textures resolved, into `draws`.
+void GlBackend::UploadList(const engine::DrawList& list, ListBuffers& buffers,
+                           std::vector<ListDraw>& draws) {
+    draws.clear();
     if (list.IsEmpty()) return;
+    glBindVertexArray(buffers.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers.vbo);
+    UploadInPlace(GL_ARRAY_BUFFER, list.Vertices().size() * sizeof(DrawVertex),
+                  list.Vertices().data(), buffers.vertexBytes);
+    UploadInPlace(GL_ELEMENT_ARRAY_BUFFER, list.Indices().size() * sizeof(uint32_t),
+                  list.Indices().data(), buffers.indexBytes);
+    glBindVertexArray(0);
+    for (const DrawCommand& c : list.Commands()) {
+        if (c.indexCount == 0) continue;
+        const GLuint texture =
+            TextureFor(c.sprite != BuiltinSprite::None ? builtins_.Sprite(c.sprite) : c.texture);
+        draws.push_back({texture, c.firstIndex, c.indexCount});
+    }
+}
+
+// The last screen frame's interface onto the bound framebuffer, at the screen's size.
+void GlBackend::DrawOverlay(RenderStats& stats) {
+    glViewport(0, 0, screenWidth_, screenHeight_);
+    glDisable(GL_DEPTH_TEST);
+    const Matrix4x4 pixels = Matrix4x4::Orthographic(0, static_cast<float>(screenWidth_), 0,
+                                                     static_cast<float>(screenHeight_), -1, 1);
+    DrawListDraws(overlayList_, overlayDraws_, pixels, stats);
+}
+
+void GlBackend::DrawListDraws(const ListBuffers& buffers, const std::vector<ListDraw>& draws,
+                              const Matrix4x4& matrix, RenderStats& stats) {
+    if (draws.empty()) return;
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
     glUseProgram(sprite_);
     glUniformMatrix4fv(spriteMatrix_, 1, GL_FALSE, matrix.m);
-    glBindVertexArray(spriteVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(list.Vertices().size() * sizeof(DrawVertex)),
-                 list.Vertices().data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(list.Indices().size() * sizeof(uint32_t)),
-                 list.Indices().data(), GL_STREAM_DRAW);
-    for (const DrawCommand& c : list.Commands()) {
-        if (c.indexCount == 0) continue;
-        glBindTexture(GL_TEXTURE_2D,
-                      TextureFor(c.sprite != BuiltinSprite::None ? builtins_.Sprite(c.sprite)
-                                                                 : c.texture));
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
-                       Offset(c.firstIndex * sizeof(uint32_t)));
+    glBindVertexArray(buffers.vao);
+    for (const ListDraw& d : draws) {
+        glBindTexture(GL_TEXTURE_2D, d.texture);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
+                       Offset(d.firstIndex * sizeof(uint32_t)));
         ++stats.drawCalls;
     }
     glBindVertexArray(0);
@@ -1106,10 +1173,11 @@ void GlBackend::ResolveScreen() {
     screenResolved_ = true;
 }
 
-// The cameras' smaller picture onto the whole screen image, interpolated.
-void GlBackend::ScaleUp() {
+// The cameras' smaller picture onto the whole of `target` (the compose image or the
+// window), interpolated.
+void GlBackend::ScaleUp(GLuint target) {
     ResolveScreen();
-    glBindFramebuffer(GL_FRAMEBUFFER, composeFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, screenWidth_, screenHeight_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -1125,8 +1193,18 @@ void GlBackend::ScaleUp() {
     glBindVertexArray(0);
 }
 
+// The compose image of a frame that went straight into the window, for reading.
+void GlBackend::ComposeForReading() {
+    if (!composeStale_) return;
+    composeStale_ = false;
+    ScaleUp(composeFbo_);
+    RenderStats unused;
+    DrawOverlay(unused);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void GlBackend::Present() {
-    if (options_.presentToWindow) {
+    if (options_.presentToWindow && !composeStale_) {
         ResolveScreen();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, screenWidth_, screenHeight_);
@@ -1145,9 +1223,22 @@ void GlBackend::Present() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void GlBackend::Finish() {
+#ifdef __EMSCRIPTEN__
+    // A browser's finish() only flushes (the GPU process runs the commands later); reading
+    // one pixel back is what waits for everything before it to be drawn.
+    GLubyte pixel[4];
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+#else
+    glFinish();
+#endif
+}
+
 bool GlBackend::ReadScreen(Bitmap& out) {
     if (!screenDrawn_) return false;
     ResolveScreen();
+    ComposeForReading();
     out = Bitmap(screenWidth_, screenHeight_);
     glBindFramebuffer(GL_READ_FRAMEBUFFER,
                       Scaled() ? composeFbo_ : (resolveFbo_ ? resolveFbo_ : screenFbo_));
