@@ -52,10 +52,12 @@ public:
         glfwWindowHint(GLFW_RESIZABLE, s.resizable ? GLFW_TRUE : GLFW_FALSE);
         glfwWindowHint(GLFW_VISIBLE, visible ? GLFW_TRUE : GLFW_FALSE);
         // The renderer multisamples its own image and only copies it into the window, which
-        // needs no samples, depth or stencil (a browser would clear them every frame).
+        // needs no samples, depth or stencil (a browser would clear them every frame), nor
+        // alpha: an opaque canvas is not blended with the page behind it every frame.
         glfwWindowHint(GLFW_SAMPLES, 0);
         glfwWindowHint(GLFW_DEPTH_BITS, 0);
         glfwWindowHint(GLFW_STENCIL_BITS, 0);
+        glfwWindowHint(GLFW_ALPHA_BITS, 0);
         window_ = glfwCreateWindow(s.width, s.height, s.title.c_str(), nullptr, nullptr);
         if (!window_) {
             Log::Error("platform", "cannot open a window with an OpenGL 3.3 core context");
