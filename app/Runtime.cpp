@@ -91,13 +91,16 @@ Runtime::~Runtime() {
     Mirefold::InternalLoggerSetting::ResetInstance();
 }
 
-bool Runtime::Initialize() {
-    const engine::ProjectSettings& project = assets_->Settings();
+engine::PhysicsSettings PhysicsSettingsFor(const engine::ProjectSettings& project) {
     engine::PhysicsSettings physics =
         engine::PhysicsSettings::ForLayers(project.gravity, project.layerNames, project.collisionMasks);
     physics.killHeight = project.killHeight;
     physics.timeBeforeSleep = project.timeBeforeSleep;
-    world_.AddModule<engine::PhysicsWorld>(physics);
+    return physics;
+}
+
+bool Runtime::Initialize() {
+    world_.AddModule<engine::PhysicsWorld>(PhysicsSettingsFor(assets_->Settings()));
     world_.AddModule<engine::AnimationSystem>();
     engine::AudioSystemOptions audio;
     audio.forceNullBackend = options_.backend == engine::ApplicationBackend::Headless;

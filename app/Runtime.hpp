@@ -7,6 +7,7 @@
 #include "engine/core/TypeRegistry.hpp"
 #include "engine/core/World.hpp"
 #include "engine/data/AssetDatabase.hpp"
+#include "engine/physics/PhysicsSettings.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/storage/PersistentStore.hpp"
 
@@ -21,6 +22,10 @@ namespace app {
 
 /// Every described type of the engine, the template and the shipped sample.
 void RegisterAllTypes(engine::TypeRegistry& registry);
+
+/// The physics world a project's settings ask for: gravity, layers and their collisions,
+/// the kill height and the time before sleep.
+engine::PhysicsSettings PhysicsSettingsFor(const engine::ProjectSettings& project);
 
 /// The assets folder: `given` (--assets, as typed), else $WHIRLRUN_ASSETS, else ./assets,
 /// else the one beside the source tree the executable was built from.

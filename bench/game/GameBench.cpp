@@ -3,6 +3,7 @@
 // built from the shipped templates, as levels are.
 
 #include "../support/ShippedAssets.hpp"
+#include "Runtime.hpp"
 #include "engine/animation/Animation.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/core/Core.hpp"
@@ -52,7 +53,7 @@ struct GameWorld {
         const ProjectSettings project = bench::LoadShippedProjectSettings();
         assets = std::make_unique<AssetDatabase>(bench::ShippedAssetsRoot(), types, project);
         // The layers and collision matrix the game is tuned for.
-        world.AddModule<PhysicsWorld>(bench::ShippedPhysicsSettings(project));
+        world.AddModule<PhysicsWorld>(app::PhysicsSettingsFor(project));
         world.AddModule<AnimationSystem>();
         world.AddModule<Input>(world);
         world.AddModule<UiSystem>(world);

@@ -18,14 +18,6 @@ engine::ProjectSettings LoadShippedProjectSettings() {
     return project;
 }
 
-engine::PhysicsSettings ShippedPhysicsSettings(const engine::ProjectSettings& project) {
-    engine::PhysicsSettings physics = engine::PhysicsSettings::ForLayers(
-        project.gravity, project.layerNames, project.collisionMasks);
-    physics.killHeight = project.killHeight;
-    physics.timeBeforeSleep = project.timeBeforeSleep;
-    return physics;
-}
-
 int RequireLayer(const engine::ProjectSettings& project, std::string_view name) {
     const int layer = project.LayerIndex(name);
     if (layer < 0) throw std::runtime_error("no layer " + std::string(name) + " in the shipped settings");

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "engine/data/ProjectSettings.hpp"
-#include "engine/physics/PhysicsSettings.hpp"
 
 namespace bench {
 
@@ -15,8 +14,6 @@ namespace bench {
 std::filesystem::path ShippedAssetsRoot();
 /// The shipped project settings; throws when they do not load.
 engine::ProjectSettings LoadShippedProjectSettings();
-/// What the game's runtime makes its physics world with, from those settings.
-engine::PhysicsSettings ShippedPhysicsSettings(const engine::ProjectSettings& project);
 /// The number of a layer the settings name; throws when they name none so.
 int RequireLayer(const engine::ProjectSettings& project, std::string_view name);
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../support/ShippedAssets.hpp"
+#include "Runtime.hpp"
 #include "engine/animation/Animation.hpp"
 #include "engine/core/Core.hpp"
 #include "engine/data/Data.hpp"
@@ -60,7 +61,7 @@ struct GuardField {
         Mirefold::RegisterTemplateTypes(types);
         project = bench::LoadShippedProjectSettings();
         assets = std::make_unique<AssetDatabase>(bench::ShippedAssetsRoot(), types, project);
-        world.AddModule<PhysicsWorld>(bench::ShippedPhysicsSettings(project));
+        world.AddModule<PhysicsWorld>(app::PhysicsSettingsFor(project));
         world.AddModule<AnimationSystem>();
         BuildGround();
         SpawnGuards();

@@ -47,12 +47,7 @@ struct Scene {
 };
 
 RectTransform& MakeRect(Scene& s, const std::string& name, Component& parent, UiRect rect) {
-    RectTransform& rt =
-        s.world->CreateObject(name, &parent.GetTransform()).AddComponent<RectTransform>();
-    rt.anchorMin = rt.anchorMax = rt.pivot = Vector2::Zero();
-    rt.anchoredPosition = {rect.x, rect.y};
-    rt.sizeDelta = {rect.width, rect.height};
-    return rt;
+    return MakeRectIn(*s.world, name, parent, rect);
 }
 
 Image& MakeImage(Scene& s, const std::string& name, Component& parent, UiRect rect) {
@@ -67,10 +62,8 @@ Text& MakeText(Scene& s, const std::string& name, Component& parent, std::string
 }
 
 Canvas& MakeCanvas(Scene& s, const std::string& name, int sortOrder) {
-    SceneObject& o = s.world->CreateObject(name);
-    o.AddComponent<RectTransform>();
-    Canvas& canvas = o.AddComponent<Canvas>();
-    canvas.sortOrder = sortOrder;
+    Canvas& canvas = MakeCanvasIn(*s.world, name, sortOrder);
+    SceneObject& o = canvas.Owner();
     s.roots.push_back(&o);
     // Neither laid out, drawn nor hit, but part of the tree the system reads.
     s.world->CreateObject(name + "Marker", &o.GetTransform());

@@ -9,6 +9,26 @@
 
 namespace engine::testing {
 
+/// A root canvas of `world` with its RectTransform.
+inline Canvas& MakeCanvasIn(World& world, std::string name, int sortOrder = 0) {
+    SceneObject& o = world.CreateObject(std::move(name));
+    o.AddComponent<RectTransform>();
+    Canvas& canvas = o.AddComponent<Canvas>();
+    canvas.sortOrder = sortOrder;
+    return canvas;
+}
+
+/// An element under `parent` covering `rect` of the parent's rectangle, measured from
+/// its bottom-left corner (with no scaling these are screen pixels on a root).
+inline RectTransform& MakeRectIn(World& world, std::string name, Component& parent, UiRect rect) {
+    SceneObject& o = world.CreateObject(std::move(name), &parent.GetTransform());
+    RectTransform& rt = o.AddComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = rt.pivot = Vector2::Zero();
+    rt.anchoredPosition = {rect.x, rect.y};
+    rt.sizeDelta = {rect.width, rect.height};
+    return rt;
+}
+
 class UiFixture : public WorldFixture {
 protected:
     static constexpr float kWidth = 800, kHeight = 600;
@@ -20,22 +40,12 @@ protected:
     UiSystem& Ui() { return ui_; }
 
     Canvas& MakeCanvas(std::string name = "Canvas", int sortOrder = 0) {
-        SceneObject& o = Create(std::move(name));
-        o.AddComponent<RectTransform>();
-        Canvas& canvas = o.AddComponent<Canvas>();
-        canvas.sortOrder = sortOrder;
-        return canvas;
+        return MakeCanvasIn(GetWorld(), std::move(name), sortOrder);
     }
 
-    /// An element under `parent` covering `rect` of the parent's rectangle, measured from
-    /// its bottom-left corner (with no scaling these are screen pixels on a root).
+    /// See MakeRectIn.
     RectTransform& MakeRect(std::string name, Component& parent, UiRect rect) {
-        SceneObject& o = Create(std::move(name), &parent.GetTransform());
-        RectTransform& rt = o.AddComponent<RectTransform>();
-        rt.anchorMin = rt.anchorMax = rt.pivot = Vector2::Zero();
-        rt.anchoredPosition = {rect.x, rect.y};
-        rt.sizeDelta = {rect.width, rect.height};
-        return rt;
+        return MakeRectIn(GetWorld(), std::move(name), parent, rect);
     }
 
     Image& MakeImage(std::string name, Component& parent, UiRect rect,

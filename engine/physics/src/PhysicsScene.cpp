@@ -583,11 +583,9 @@ void PhysicsScene::WriteBack() {
 // never see a half-removed body; a record gone since (a parent deactivated first) is
 // skipped.
 void PhysicsScene::TakeOutFallen() {
-    if (fallen_.empty()) return;
-    std::vector<Handle> fallen;
-    fallen.swap(fallen_);
-    for (const Handle h : fallen)
+    for (const Handle h : fallen_)
         if (BodyRecord* b = bodies_.Find(h)) b->owner->SetActive(false);
+    fallen_.clear();
 }
 
 // ---------------------------------------------------------------------------------------

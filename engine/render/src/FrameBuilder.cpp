@@ -96,10 +96,8 @@ void RenderModule::FrameBuilder::Build(RenderModule& module,
 }
 
 bool RenderModule::FrameBuilder::SkippedTarget(const RenderTexture& texture) const {
-    const ObjectId id = texture.Id();
-    return std::any_of(skippedTargets_.begin(), skippedTargets_.end(), [id](ObjectId s) {
-        return s.slot == id.slot && s.generation == id.generation;
-    });
+    return std::find(skippedTargets_.begin(), skippedTargets_.end(), texture.Id()) !=
+           skippedTargets_.end();
 }
 
 // A camera into a texture is drawn when something drawn this frame samples the texture:
@@ -137,9 +135,7 @@ void RenderModule::FrameBuilder::ChooseDrawnViews(const RenderTexture* readBack)
         if (!view.target) continue;
         const ObjectId id = view.target->Id();
         if (readBack && view.drawn)
-            std::erase_if(skippedTargets_, [id](ObjectId s) {
-                return s.slot == id.slot && s.generation == id.generation;
-            });
+            std::erase(skippedTargets_, id);
         else if (!readBack && !view.drawn)
             skippedTargets_.push_back(id);
     }

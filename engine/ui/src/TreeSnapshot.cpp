@@ -16,7 +16,7 @@
 #include "engine/ui/VerticalLayoutGroup.hpp"
 
 #include <array>
-#include <cstring>
+#include <bit>
 #include <memory>
 
 namespace engine::ui {
@@ -63,12 +63,8 @@ Role Classify(const Component& c) {
     return Role::Other;
 }
 
-// memcpy rather than std::bit_cast, which the browser toolchain's library lacks; both
-// compile to one move.
 uint64_t Bits(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
+    return std::bit_cast<uint32_t>(value);
 }
 
 uint64_t Pair(float a, float b) {
@@ -76,10 +72,7 @@ uint64_t Pair(float a, float b) {
 }
 
 uint64_t Pair(Vector2 v) {
-    static_assert(sizeof(Vector2) == sizeof(uint64_t));
-    uint64_t bits;  // one load, where two floats would take a shuffle
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
+    return std::bit_cast<uint64_t>(v);  // one load, where two floats would take a shuffle
 }
 
 uint64_t Flags(bool a, bool b = false, bool c = false, bool d = false, bool e = false) {

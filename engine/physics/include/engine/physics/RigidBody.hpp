@@ -91,8 +91,8 @@ public:
     void MoveRotation(Quaternion rotation);
 
     /// A body falls asleep once its speed has stayed under both thresholds for the world's
-    /// PhysicsSettings::timeBeforeSleep (and
-    /// so has that of every body it rests on or touches); m/s and rad/s, 0 for never.
+    /// PhysicsSettings::timeBeforeSleep (and so has that of every body it rests on or
+    /// touches); m/s and rad/s, 0 for never.
     float SleepThreshold() const { return sleepThreshold_; }
     float SleepAngularThreshold() const { return sleepAngularThreshold_; }
     void SetSleepThresholds(float metresPerSecond, float radiansPerSecond);
