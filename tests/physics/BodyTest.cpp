@@ -157,6 +157,29 @@ TEST_F(BodyTest, AColliderMovedUnderABodyJoinsItAndLeavesItWhenMovedOut) {
     EXPECT_NEAR(crate.GetTransform().Position().y, -10 * kDt, 1e-4f) << "static again";
 }
 
+// The crate's own parent never changes: its holder is what moves into and out of the cart.
+TEST_F(BodyTest, AColliderJoinsAndLeavesABodyWhenAnAncestorIsMoved) {
+    Floor();
+    SceneObject& cart = At("Cart", {0, 3, 0});
+    Box(cart);
+    Body(cart);
+    SceneObject& holder = At("Holder", {0, 1.5f, 0});
+    SceneObject& crate = At("Crate", {0, 1.5f, 0}, &holder.GetTransform());
+    Box(crate);
+    StepPhysics();
+
+    holder.GetTransform().SetParent(&cart.GetTransform());
+    StepSeconds(2.0f, kStep);
+    EXPECT_NEAR(crate.GetTransform().Position().y, 0.5f, 0.05f) << "part of the cart, on the floor";
+    EXPECT_NEAR(cart.GetTransform().Position().y, 2.0f, 0.05f) << "held up by its crate";
+
+    holder.GetTransform().SetParent(nullptr);
+    holder.GetTransform().Translate({5, 0, 0});
+    StepSeconds(2.0f, kStep);
+    EXPECT_NEAR(cart.GetTransform().Position().y, 0.5f, 0.05f) << "the crate left, the cart fell";
+    ExpectNear(crate.GetTransform().Position(), {5, 0.5f, 0}, 0.01f, "a static collider again");
+}
+
 TEST_F(BodyTest, KinematicBodyCarriedByAMovingParentPushesWhatRestsOnIt) {
     Floor();
     SceneObject& rig = At("Rig", {0, 0.5f, 0});

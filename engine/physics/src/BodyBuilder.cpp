@@ -42,6 +42,7 @@ void PhysicsScene::Place(ColliderRecord& c) {
     RefreshLayerMasks(c);
     c.trigger = c.collider->IsTrigger();
     c.body = body;
+    RecordChain(c);
     c.scale = t.LossyScale();
     c.seenVersion = t.WorldVersion();
     c.stale = false;  // placed where it is now

@@ -357,7 +357,7 @@ void PhysicsScene::NoteMove(ColliderRecord& c) {
     const Transform& t = object.GetTransform();
     const uint64_t version = t.WorldVersion();
     if (version == c.seenVersion || version == c.notedVersion) return;
-    if (!SameScale(t.LossyScale(), c.scale) || ResolveBody(*c.collider) != c.body) {
+    if (!SameScale(t.LossyScale(), c.scale) || BodyMayHaveChanged(c)) {
         MarkDirty(c);
         return;
     }
@@ -430,7 +430,7 @@ void PhysicsScene::SyncCollider(ColliderRecord& c, AabbPush push) {
     if (version == c.seenVersion) return;
     c.seenVersion = version;
     // A new scale needs a new shape, and a new parent may mean a new body.
-    if (!SameScale(t.LossyScale(), c.scale) || ResolveBody(*c.collider) != c.body) {
+    if (!SameScale(t.LossyScale(), c.scale) || BodyMayHaveChanged(c)) {
         MarkDirty(c);
         return;
     }
@@ -491,12 +491,12 @@ void PhysicsScene::WakeBodiesAround(btCollisionObject& object) {
     struct Waker final : btBroadphaseAabbCallback {
         bool process(const btBroadphaseProxy* proxy) override {
             auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            btRigidBody* rb = btRigidBody::upcast(other);
+            if (!rb || rb->isStaticOrKinematicObject()) return true;
             // A body without colliders only seems to be here (see PartlessShape), and
             // nothing could have rested on it.
             if (dynamic_cast<const PartlessShape*>(other->getCollisionShape())) return true;
-            if (btRigidBody* rb = btRigidBody::upcast(other);
-                rb && !rb->isStaticOrKinematicObject())
-                rb->activate(true);
+            rb->activate(true);
             return true;
         }
     } waker;
@@ -615,6 +615,33 @@ BodyRecord* PhysicsScene::ResolveBody(const Collider& collider) const {
     for (const Transform* t = &collider.GetTransform(); t; t = t->Parent())
         if (BodyRecord* b = OwnBody(t->Owner())) return b;
     return nullptr;
+}
+
+void PhysicsScene::RecordChain(ColliderRecord& c) {
+    c.chain.clear();
+    for (const Transform* t = &c.collider->GetTransform(); t; t = t->Parent()) {
+        c.chain.push_back(t->Owner().Id());
+        if (c.body && &t->Owner() == c.body->owner) return;
+    }
+}
+
+// Walking the parents is cheap; asking each parent's components for a body is not, and
+// a moved collider is asked this every step. Object ids, unlike transform addresses,
+// are never those of another object later.
+bool PhysicsScene::BodyMayHaveChanged(ColliderRecord& c) const {
+    const Transform* t = &c.collider->GetTransform();
+    bool same = true;
+    for (ObjectId link : c.chain) {
+        if (!t || t->Owner().Id() != link) {
+            same = false;
+            break;
+        }
+        t = t->Parent();
+    }
+    if (same && (c.body || !t)) return false;
+    if (ResolveBody(*c.collider) != c.body) return true;
+    RecordChain(c);  // another parent, the same body
+    return false;
 }
 
 void PhysicsScene::PrepareForQuery() {

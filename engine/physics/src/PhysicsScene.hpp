@@ -101,6 +101,11 @@ public:
 private:
     // Placement of colliders and building of bodies (BodyBuilder.cpp).
     BodyRecord* ResolveBody(const Collider& collider) const;
+    /// Whether the collider may now move with another body than the one it was placed
+    /// with. Bodies that come or go mark the colliders they affect for placing; what is
+    /// left is a collider or an ancestor put under another parent.
+    bool BodyMayHaveChanged(ColliderRecord& c) const;
+    static void RecordChain(ColliderRecord& c);
     void Place(ColliderRecord& c);
     void Unplace(ColliderRecord& c);
     void BuildOwnObject(ColliderRecord& c);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BulletMath.hpp"
+#include "engine/core/Object.hpp"
 #include "engine/math/Vector3.hpp"
 
 namespace engine {
@@ -66,6 +67,9 @@ struct ColliderRecord : CollisionOwner {
     uint64_t seenVersion = 0;                            // transform version last mirrored
     uint64_t notedVersion = 0;                           // last seen by a query, while stale
     bool dirty = false;
+    // The objects from the collider's up to its body's (or to the root without a body),
+    // as of its placing: while they stay the same, so does the body it moves with.
+    std::vector<ObjectId> chain;
 };
 
 /// Gives a kinematic body the pose it should reach by the end of the next step; Bullet
