@@ -133,6 +133,24 @@ TEST_F(TypeDescriptionTest, ContactHookBitsSayWhichKindOfContactAClassHears) {
     }
 }
 
+TEST_F(TypeDescriptionTest, AnObjectsHookMaskFollowsItsComponentsComingAndGoing) {
+    SceneObject& o = Create("Crate");
+    EXPECT_EQ(o.ComponentHooks() & (kHookTrigger | kHookCollision), 0u);
+    auto& leaver = o.AddComponent<TriggerLeaver>();
+    auto& stayer = o.AddComponent<CollisionStayer>();
+    auto& second = o.AddComponent<QuietTriggerLeaver>();
+    EXPECT_TRUE(o.ComponentHooks() & kHookTrigger);
+    EXPECT_TRUE(o.ComponentHooks() & kHookCollision);
+
+    GetWorld().DestroyImmediate(leaver);
+    EXPECT_TRUE(o.ComponentHooks() & kHookTrigger) << "another component still hears triggers";
+    GetWorld().DestroyImmediate(stayer);
+    EXPECT_FALSE(o.ComponentHooks() & kHookCollision);
+    GetWorld().Destroy(second);
+    StepFrames(1);
+    EXPECT_FALSE(o.ComponentHooks() & kHookTrigger) << "a destruction at the end of a frame too";
+}
+
 TEST_F(TypeDescriptionTest, FieldsAreReachedThroughTheDescription) {
     auto& target = Create("target");
     auto& m = Create().AddComponent<FastMover>();

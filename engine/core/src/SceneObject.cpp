@@ -65,6 +65,7 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
     c.transform_ = transform_;
     c.time_ = &world_->time_;
     components_.push_back(std::move(component));
+    componentHooks_ |= c.Type().hooks;
     world_->Register(c);
     return c;
 }

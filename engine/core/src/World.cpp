@@ -366,6 +366,9 @@ void World::DestroyNow(Object& target) {
         auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
         std::unique_ptr<Component> owned = std::move(*it);
         list.erase(it);
+        SceneObject& owner = *owned->owner_;
+        owner.componentHooks_ = 0;
+        for (const auto& rest : list) owner.componentHooks_ |= rest->Type().hooks;
         if (engineCallDepth_ > 0) {
             owned->Retire();
             retiredComponents_.push_back(std::move(owned));

@@ -178,7 +178,7 @@ void ContactTracker::CollectReceivers(const ColliderRecord& self, bool trigger) 
     // no hook of this kind: their descriptions say so, and they are never asked.
     const uint32_t hears = trigger ? kHookTrigger : kHookCollision;
     const auto collect = [this, hears](const SceneObject& o) {
-        if (!o.IsActiveInHierarchy()) return;
+        if (!(o.ComponentHooks() & hears) || !o.IsActiveInHierarchy()) return;
         for (const auto& c : o.Components())
             if (c->Type().hooks & hears) receivers_.push_back(c->Id());
     };

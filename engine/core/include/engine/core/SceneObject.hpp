@@ -93,6 +93,10 @@ public:
     template <typename T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    /// The hooks (TypeDescription::hooks) that any of its components' classes override:
+    /// a module delivering a hook skips an object whose mask lacks it without looking at
+    /// its components. Whether each component is enabled is not part of it.
+    uint32_t ComponentHooks() const { return componentHooks_; }
 
     // Children, in order (the same as GetTransform().Child(i).Owner()).
     int ChildCount() const { return static_cast<int>(children_.size()); }
@@ -133,6 +137,7 @@ private:
     bool activeInHierarchy_ = false;
     bool destroyPending_ = false;
     std::vector<std::unique_ptr<Component>> components_;
+    uint32_t componentHooks_ = 0;  // kept by Attach and by the world as components go
 };
 
 // ---------------------------------------------------------------------------------------
