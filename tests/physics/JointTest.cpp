@@ -105,6 +105,25 @@ TEST_F(JointTest, AJointWithoutABodyOnItsObjectSaysSo) {
     EXPECT_EQ(log.Count(LogLevel::Error, "Joint on 'Lonely' needs a RigidBody"), 1);
 }
 
+// A body without colliders touches nothing, yet a joint still reads its pose and velocity.
+TEST_F(JointTest, AKinematicAnchorWithoutCollidersCarriesWhatHangsOnIt) {
+    SceneObject& hook = At("Hook", {0, 2.25f, 0});
+    RigidBody& hookBody = Body(hook, false);
+    hookBody.SetKinematic(true);
+    SceneObject& weight = Bone("Weight", {0, 2, 0}, 0.5f);
+    Joint& rope = Join(weight, hook, {0, 0.25f, 0});
+    StepPhysics(5);
+    ASSERT_TRUE(rope.IsActive());
+
+    for (int i = 0; i < 50; ++i) {
+        hook.GetTransform().Translate({0.02f, 0, 0});  // 1 m/s
+        StepPhysics();
+    }
+    EXPECT_NEAR(hookBody.Velocity().x, 1.0f, 1e-3f) << "worked out from its moves";
+    EXPECT_LT(Gap(rope), 0.05f) << "the weight came along";
+    EXPECT_GT(weight.GetTransform().Position().x, 0.8f);
+}
+
 // A held ragdoll dies: its bodies stop following their transforms, their colliders come
 // on and each gets a push backwards, all at run time between two steps.
 TEST_F(JointTest, AHeldRagdollTurnsDynamicAtRunTimeAndTakesAPush) {

@@ -188,7 +188,9 @@ void PhysicsScene::RebuildBody(BodyRecord& b) {
     b.rb->updateInertiaTensor();
     dynamics_->addRigidBody(b.rb.get(), static_cast<int>(group), static_cast<int>(mask));
     b.stillSteps = 0;
-    if (b.kinematic || !component.CanSleep())
+    if (b.kinematic)
+        b.rb->forceActivationState(AwakeKinematicState(b));
+    else if (!component.CanSleep())
         b.rb->forceActivationState(DISABLE_DEACTIVATION);
     else
         b.rb->forceActivationState(ACTIVE_TAG);

@@ -459,16 +459,25 @@ void PhysicsScene::SyncCollider(ColliderRecord& c, AabbPush push) {
 // it until code moves it again. It wakes before the step that moves it, so that step
 // works out its new velocity.
 // A sync outside a step only wakes: the move it pushes is seen by no later sync.
+// Awake, a kinematic body gets its velocity worked out from its moves every step. One
+// without colliders touches nothing and its bounds are a fixed point (PartlessShape):
+// Bullet's "no simulation" state still works out the velocity (joints read it) but
+// skips bounding it.
+int PhysicsScene::AwakeKinematicState(const BodyRecord& b) {
+    return b.parts.empty() ? DISABLE_SIMULATION : DISABLE_DEACTIVATION;
+}
+
 void PhysicsScene::RestOrWake(BodyRecord& b, bool moving, bool stepFollows) {
     const int state = b.rb->getActivationState();
     // Code that sets its velocity or wakes it also gets a step in which Bullet works the
     // velocity out again, as before.
-    if (moving || (state != ISLAND_SLEEPING && state != DISABLE_DEACTIVATION)) {
+    const int awake = AwakeKinematicState(b);
+    if (moving || (state != ISLAND_SLEEPING && state != awake)) {
         b.stillSteps = 0;
-        b.rb->forceActivationState(DISABLE_DEACTIVATION);
+        b.rb->forceActivationState(awake);
         return;
     }
-    if (stepFollows && state == DISABLE_DEACTIVATION && ++b.stillSteps >= 2)
+    if (stepFollows && state == awake && ++b.stillSteps >= 2)
         b.rb->forceActivationState(ISLAND_SLEEPING);
 }
 

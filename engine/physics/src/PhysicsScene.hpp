@@ -126,6 +126,7 @@ private:
     void SyncBody(BodyRecord& b, AabbPush push);
     void SyncCollider(ColliderRecord& c, AabbPush push);
     void RestOrWake(BodyRecord& b, bool moving, bool stepFollows);
+    static int AwakeKinematicState(const BodyRecord& b);
     void KeepAwakeThisStep(btCollisionObject& object);
     void RestMovedStatics();
     void WakeBodiesAround(btCollisionObject& object);
