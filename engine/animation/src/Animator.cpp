@@ -113,6 +113,7 @@ void Animator::Advance(float deltaSeconds, std::vector<animation::PendingEvent>&
         rt.binding.Bind(Owner(), *rt.controller, rt.clips);
         for (animation::LayerRuntime& layer : rt.layers) layer.frozenCoverage.clear();
         rt.bound = true;
+        rt.layerPosesSized = false;
     }
     const float delta = deltaSeconds * (speed > 0 ? speed : 0.0f);
     for (size_t l = 0; l < rt.layers.size(); ++l) animation::StepLayer(rt, l, delta, Id(), events);

@@ -46,6 +46,7 @@ struct LayerRuntime {
     std::vector<float> coverage;
     std::vector<float> frozenValues;
     std::vector<float> frozenCoverage;
+    bool blendedAll = false;  // the last evaluation may have left sums beyond the layer's targets
 };
 
 /// An event found while advancing; dispatched after the pose is written. The clip is
@@ -65,7 +66,8 @@ struct AnimatorRuntime {
     std::vector<LayerRuntime> layers;
     PoseBinding binding;
     bool bound = false;
-    std::vector<float> result;             // the blended pose, 4 numbers per target
+    bool layerPosesSized = false;  // set once an evaluation has cleared the layers' buffers whole
+    std::vector<float> result;     // the blended pose, 4 numbers per target
     std::vector<std::string> warnedNames;  // parameters and events already complained about
 
     /// True the first time a complaint key is seen; keeps warnings to one per name.

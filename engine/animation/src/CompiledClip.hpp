@@ -47,7 +47,9 @@ std::shared_ptr<const CompiledClip> CompileClip(const AnimationClip& clip,
                                                 const CompileProblems& problems);
 
 /// Writes the curve's `dimension` numbers at `time` (seconds; clamped to the keys).
-void SampleCurve(const CompiledCurve& curve, float time, float* out);
+/// `keyHint` is a key index the caller keeps between samples (any value will do): the
+/// search starts there, and the key the sample fell after is left in it.
+void SampleCurve(const CompiledCurve& curve, float time, float* out, uint32_t& keyHint);
 
 /// Bumped whenever a clip or controller already in use is prepared again, so animators
 /// know to rebind.

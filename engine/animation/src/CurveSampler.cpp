@@ -12,14 +12,20 @@ void CopyKey(const CompiledCurve& c, size_t key, float* out) {
 
 }  // namespace
 
-void SampleCurve(const CompiledCurve& c, float time, float* out) {
+void SampleCurve(const CompiledCurve& c, float time, float* out, uint32_t& keyHint) {
     const size_t n = c.times.size();
     if (time <= c.times.front()) return CopyKey(c, 0, out);
     if (time >= c.times.back()) return CopyKey(c, n - 1, out);
-    // Keys are few (tens at most); the search is cheaper than keeping a cursor per state.
-    const size_t next = static_cast<size_t>(std::upper_bound(c.times.begin(), c.times.end(), time) -
-                                            c.times.begin());
-    const size_t key = next - 1;
+    // Exactly one key k has times[k] <= time < times[k + 1]; the hint is kept only when
+    // it is that key, so the search below is skipped without changing which key is used.
+    size_t key = keyHint;
+    if (!(key + 1 < n && c.times[key] <= time && time < c.times[key + 1])) {
+        key = static_cast<size_t>(std::upper_bound(c.times.begin(), c.times.end(), time) -
+                                  c.times.begin()) -
+              1;
+        keyHint = static_cast<uint32_t>(key);
+    }
+    const size_t next = key + 1;
     if (c.interpolation == CurveInterpolation::Constant) return CopyKey(c, key, out);
 
     const float t0 = c.times[key];

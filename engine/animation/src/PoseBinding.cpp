@@ -1,6 +1,7 @@
 #include "PoseBinding.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "engine/core/Log.hpp"
@@ -151,10 +152,8 @@ private:
     std::map<const void*, uint32_t> index_;
 };
 
-bool Same(const float* a, const float* b, int n) {
-    for (int i = 0; i < n; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
+bool Same(const Vector3& a, const float* b) {
+    return a.x == b[0] && a.y == b[1] && a.z == b[2];
 }
 
 }  // namespace
@@ -166,6 +165,26 @@ void PoseBinding::Bind(SceneObject& root, const CompiledController& controller,
     Binder binder(*this, root, controller);
     for (size_t i = 0; i < compiledClips.size(); ++i)
         if (compiledClips[i]) binder.BindClip(i, *compiledClips[i]);
+    const auto ascending = [](std::vector<uint32_t>& list) {
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+    };
+    clipTargets.assign(clips.size(), {});
+    for (size_t i = 0; i < clips.size(); ++i) {
+        for (const BoundCurve& bound : clips[i]) clipTargets[i].push_back(bound.target);
+        ascending(clipTargets[i]);
+    }
+    allTargets.resize(targets.size());
+    for (size_t i = 0; i < targets.size(); ++i) allTargets[i] = static_cast<uint32_t>(i);
+    layerTargets.assign(controller.layers.size(), {});
+    for (size_t l = 0; l < controller.layers.size(); ++l) {
+        std::vector<uint32_t>& driven = layerTargets[l];
+        for (const CompiledState& state : controller.layers[l].states)
+            if (state.clip >= 0 && static_cast<size_t>(state.clip) < clips.size())
+                driven.insert(driven.end(), clipTargets[static_cast<size_t>(state.clip)].begin(),
+                              clipTargets[static_cast<size_t>(state.clip)].end());
+        ascending(driven);
+    }
 }
 
 void PoseBinding::RestoreRest() const {
@@ -225,20 +244,27 @@ void PoseBinding::Read(const PoseTarget& t, float* out) {
 // the whole subtree, which makes physics and rendering copy it.
 void PoseBinding::Write(const PoseTarget& t, const float* v) {
     if (!Object::IsAlive(t.lifetime)) return;
-    float current[4];
-    if (t.transform) Read(t, current);
     switch (t.kind) {
         case TargetKind::Position:
-            if (!Same(current, v, 3)) t.transform->SetLocalPosition({v[0], v[1], v[2]});
+            if (!Same(t.transform->LocalPosition(), v))
+                t.transform->SetLocalPosition({v[0], v[1], v[2]});
             return;
         case TargetKind::Scale:
-            if (!Same(current, v, 3)) t.transform->SetLocalScale({v[0], v[1], v[2]});
+            if (!Same(t.transform->LocalScale(), v)) t.transform->SetLocalScale({v[0], v[1], v[2]});
             return;
         case TargetKind::Rotation: {
             // The transform stores raw.Normalized(); comparing with exactly that keeps a
-            // still pose from being written again every frame.
+            // still pose from being written again every frame. A still pose also repeats
+            // its raw value, so its normalised form is kept rather than made again.
             const Quaternion raw{v[0], v[1], v[2], v[3]};
-            if (!Quaternion::ExactlyEqual(raw.Normalized(), t.transform->LocalRotation()))
+            uint32_t bits[4];
+            std::memcpy(bits, v, sizeof bits);
+            if (!t.normalizedKnown || std::memcmp(bits, t.rawBits, sizeof bits) != 0) {
+                t.normalized = raw.Normalized();
+                std::memcpy(t.rawBits, bits, sizeof bits);
+                t.normalizedKnown = true;
+            }
+            if (!Quaternion::ExactlyEqual(t.normalized, t.transform->LocalRotation()))
                 t.transform->SetLocalRotation(raw);
             return;
         }

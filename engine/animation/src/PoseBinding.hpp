@@ -11,6 +11,7 @@
 #include "CompiledClip.hpp"
 #include "CompiledController.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/math/Quaternion.hpp"
 
 namespace engine {
 class SceneObject;
@@ -40,12 +41,24 @@ struct PoseTarget {
     void* field = nullptr;
     float rest[4] = {0, 0, 0, 0};
     uint32_t layers = ~0u;  // bit i: layer i may drive this target
+    // Rotation targets: the last value written and its normalised form, which the
+    // transform holds and the next write compares with.
+    mutable bool normalizedKnown = false;
+    mutable uint32_t rawBits[4] = {0, 0, 0, 0};
+    mutable Quaternion normalized = {};
 };
 
 struct BoundCurve {
     const CompiledCurve* curve;
     uint32_t target;
     bool euler;  // three Euler angles driving a rotation target
+    // Memo of the last sample, per animator: the key it fell after (the next sample
+    // usually falls there too) and, for Euler curves, each angle's bits and its turn
+    // about its axis, since most curves hold some angles or the whole pose for a while.
+    mutable uint32_t key = 0;
+    mutable bool converted = false;
+    mutable uint32_t angleBits[3] = {0, 0, 0};
+    mutable Quaternion turns[3] = {};
 };
 
 /// Which of an object's components (their types, in order) a field curve drives: empty
@@ -59,6 +72,12 @@ std::string FindFieldTarget(const CompiledCurve& curve,
 struct PoseBinding {
     std::vector<PoseTarget> targets;
     std::vector<std::vector<BoundCurve>> clips;  // per controller clip index
+    // Ascending and without repeats: the targets each clip drives (per controller clip
+    // index) and those some state of each layer drives (per controller layer). A layer
+    // gives no coverage to any other target, so blending need not visit them.
+    std::vector<std::vector<uint32_t>> clipTargets;
+    std::vector<std::vector<uint32_t>> layerTargets;
+    std::vector<uint32_t> allTargets;  // 0, 1, ...: for sums whose extent is not known
 
     /// Resolves every curve of `clips` against the hierarchy under `root`. Curves whose
     /// target is missing or of another type are left out with a warning.

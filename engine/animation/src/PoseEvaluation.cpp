@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine::animation {
 namespace {
@@ -31,23 +32,43 @@ void Accumulate(LayerRuntime& layer, uint32_t target, bool rotation, const float
     coverage += weight;
 }
 
+// Quaternion::Euler(x, y, z) is the product of three turns, each a sine and a cosine of
+// one angle. A turn is remade only when its angle's bits change, and the product is
+// formed exactly as Euler forms it, so the result is the same to the bit.
+void EulerToQuaternion(const BoundCurve& bound, float* value) {
+    static const Vector3 kAxes[3] = {Vector3::Right(), Vector3::Up(), Vector3::Forward()};
+    for (int a = 0; a < 3; ++a) {
+        uint32_t bits;
+        std::memcpy(&bits, &value[a], sizeof bits);
+        if (bound.converted && bits == bound.angleBits[a]) continue;
+        bound.turns[a] = Quaternion::AngleAxis(value[a], kAxes[a]);
+        bound.angleBits[a] = bits;
+    }
+    bound.converted = true;
+    const Quaternion q = bound.turns[1] * bound.turns[0] * bound.turns[2];
+    value[0] = q.x, value[1] = q.y, value[2] = q.z, value[3] = q.w;
+}
+
+// fmod returns its argument unchanged when that is already within one cycle; the
+// library call is skipped then.
+double WrapTime(double time, double cycle) {
+    return std::fabs(time) < cycle ? time : std::fmod(time, cycle);
+}
+
 void AddState(const AnimatorRuntime& rt, const CompiledLayer& layer, const Playback& playback,
               float weight, LayerRuntime& out) {
     if (weight <= 0) return;
     const CompiledState& state = layer.states[static_cast<size_t>(playback.state)];
     if (state.clip < 0) return;
     const StateTiming timing = TimingOf(rt, state);
-    const double local = timing.loop ? std::fmod(playback.time, timing.cycle)
+    const double local = timing.loop ? WrapTime(playback.time, timing.cycle)
                                      : std::min(playback.time, static_cast<double>(timing.length));
     const float time = static_cast<float>(local);
     const std::vector<PoseTarget>& targets = rt.binding.targets;
     for (const BoundCurve& bound : rt.binding.clips[static_cast<size_t>(state.clip)]) {
         float value[4] = {0, 0, 0, 0};
-        SampleCurve(*bound.curve, time, value);
-        if (bound.euler) {
-            const Quaternion q = Quaternion::Euler(value[0], value[1], value[2]);
-            value[0] = q.x, value[1] = q.y, value[2] = q.z, value[3] = q.w;
-        }
+        SampleCurve(*bound.curve, time, value, bound.key);
+        if (bound.euler) EulerToQuaternion(bound, value);
         Accumulate(out, bound.target, targets[bound.target].rotation, value, weight);
     }
 }
@@ -62,8 +83,9 @@ void AddFrozen(LayerRuntime& layer, const std::vector<PoseTarget>& targets, floa
 }
 
 // Turns the sums into values: a weighted mean (quaternions normalised).
-void Finalize(LayerRuntime& layer, const std::vector<PoseTarget>& targets) {
-    for (size_t i = 0; i < targets.size(); ++i) {
+void Finalize(LayerRuntime& layer, const std::vector<PoseTarget>& targets,
+              const std::vector<uint32_t>& driven) {
+    for (const uint32_t i : driven) {
         const float c = layer.coverage[i];
         if (c <= 0) continue;
         float* v = &layer.values[i * 4];
@@ -76,8 +98,9 @@ void Finalize(LayerRuntime& layer, const std::vector<PoseTarget>& targets) {
 }
 
 void Override(std::vector<float>& result, const LayerRuntime& layer,
-              const std::vector<PoseTarget>& targets, uint32_t layerBit) {
-    for (size_t i = 0; i < targets.size(); ++i) {
+              const std::vector<PoseTarget>& targets, const std::vector<uint32_t>& driven,
+              uint32_t layerBit) {
+    for (const uint32_t i : driven) {
         const float c = layer.coverage[i];
         if (c <= 0 || !(targets[i].layers & layerBit)) continue;
         const float a = layer.weight * c;
@@ -93,6 +116,37 @@ void Override(std::vector<float>& result, const LayerRuntime& layer,
     }
 }
 
+// Under one binding a layer's states only write the entries of the targets the layer
+// drives, so after the buffers were cleared whole, clearing those entries is enough.
+void ClearLayerPose(LayerRuntime& run, size_t n, const std::vector<uint32_t>& driven, bool whole) {
+    if (whole || run.blendedAll) {
+        run.blendedAll = false;
+        run.values.assign(n * 4, 0.0f);
+        run.coverage.assign(n, 0.0f);
+        return;
+    }
+    for (const uint32_t i : driven) {
+        std::fill_n(&run.values[i * 4], 4, 0.0f);
+        run.coverage[i] = 0;
+    }
+}
+
+// The targets a layer's sums may cover this evaluation: those of the playing state's
+// clip, or of every state of the layer while fading. A frozen snapshot may have been
+// taken under an earlier binding, so fading out of one visits every target.
+const std::vector<uint32_t>& BlendedTargets(const AnimatorRuntime& rt, const CompiledLayer& layer,
+                                            LayerRuntime& run,
+                                            const std::vector<uint32_t>& driven) {
+    static const std::vector<uint32_t> kNone;
+    if (run.fading && run.previousFrozen) {
+        run.blendedAll = true;
+        return rt.binding.allTargets;
+    }
+    if (run.fading) return driven;
+    const int clip = layer.states[static_cast<size_t>(run.current.state)].clip;
+    return clip >= 0 ? rt.binding.clipTargets[static_cast<size_t>(clip)] : kNone;
+}
+
 }  // namespace
 
 void EvaluatePose(AnimatorRuntime& rt) {
@@ -102,8 +156,8 @@ void EvaluatePose(AnimatorRuntime& rt) {
     for (size_t i = 0; i < n; ++i) std::copy_n(targets[i].rest, 4, &rt.result[i * 4]);
     for (size_t l = 0; l < rt.layers.size(); ++l) {
         LayerRuntime& run = rt.layers[l];
-        run.values.assign(n * 4, 0.0f);
-        run.coverage.assign(n, 0.0f);
+        const std::vector<uint32_t>& driven = rt.binding.layerTargets[l];
+        ClearLayerPose(run, n, driven, !rt.layerPosesSized);
         if (run.weight <= 0 || run.current.state < 0) continue;
         const CompiledLayer& layer = rt.controller->layers[l];
         if (run.fading) {
@@ -116,9 +170,11 @@ void EvaluatePose(AnimatorRuntime& rt) {
         } else {
             AddState(rt, layer, run.current, 1, run);
         }
-        Finalize(run, targets);
-        Override(rt.result, run, targets, 1u << l);
+        const std::vector<uint32_t>& blended = BlendedTargets(rt, layer, run, driven);
+        Finalize(run, targets, blended);
+        Override(rt.result, run, targets, blended, 1u << l);
     }
+    rt.layerPosesSized = true;
     for (size_t i = 0; i < n; ++i) PoseBinding::Write(targets[i], &rt.result[i * 4]);
 }
 

@@ -71,13 +71,25 @@ bool ExitTimeReached(const CompiledTransition& t, const Span& span, const StateT
     return exit + k <= to;
 }
 
+bool IsInt(const AnimatorRuntime& rt, const CompiledCondition& c) {
+    return rt.controller->parameters[static_cast<size_t>(c.parameter)].type ==
+           AnimatorParameterType::Int;
+}
+
+float NumberOf(const AnimatorRuntime& rt, const CompiledCondition& c, const ParameterValue& v) {
+    return IsInt(rt, c) ? static_cast<float>(v.integer) : v.number;
+}
+
+bool EqualsThreshold(const AnimatorRuntime& rt, const CompiledCondition& c,
+                     const ParameterValue& v) {
+    return IsInt(rt, c) ? v.integer == static_cast<int>(std::lround(c.threshold))
+                        : v.number == c.threshold;
+}
+
+// Each mode reads only what it compares: the flag tests, the most common, skip the
+// parameter's type and the rounding of the threshold.
 bool ConditionHolds(const AnimatorRuntime& rt, const CompiledCondition& c) {
     const ParameterValue& v = rt.parameters[static_cast<size_t>(c.parameter)];
-    const bool isInt = rt.controller->parameters[static_cast<size_t>(c.parameter)].type ==
-                       AnimatorParameterType::Int;
-    const float number = isInt ? static_cast<float>(v.integer) : v.number;
-    const bool equal =
-        isInt ? v.integer == static_cast<int>(std::lround(c.threshold)) : v.number == c.threshold;
     switch (c.mode) {
         case AnimatorConditionMode::If:
         case AnimatorConditionMode::Trigger:
@@ -85,13 +97,13 @@ bool ConditionHolds(const AnimatorRuntime& rt, const CompiledCondition& c) {
         case AnimatorConditionMode::IfNot:
             return !v.flag;
         case AnimatorConditionMode::Greater:
-            return number > c.threshold;
+            return NumberOf(rt, c, v) > c.threshold;
         case AnimatorConditionMode::Less:
-            return number < c.threshold;
+            return NumberOf(rt, c, v) < c.threshold;
         case AnimatorConditionMode::Equals:
-            return equal;
+            return EqualsThreshold(rt, c, v);
         case AnimatorConditionMode::NotEquals:
-            return !equal;
+            return !EqualsThreshold(rt, c, v);
     }
     return false;
 }
