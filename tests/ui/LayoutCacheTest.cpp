@@ -41,6 +41,7 @@ struct Scene {
     Image* clipped = nullptr;
     Canvas* nested = nullptr;
     Image* turned = nullptr;
+    LayoutElement* beforeRect = nullptr;  // listed before its object's RectTransform
     Canvas* overlay = nullptr;
     Image* overlayImage = nullptr;
     Canvas* worldCanvas = nullptr;
@@ -114,6 +115,13 @@ void Build(Scene& s) {
     s.nested = &MakeRect(s, "Nested", *s.panel, {0, 0, 100, 100}).Owner().AddComponent<Canvas>();
     MakeImage(s, "InNested", *s.nested, {10, 10, 50, 50});
     s.turned = &MakeImage(s, "Turned", *s.panel, {120, 20, 60, 40});
+    SceneObject& late = s.world->CreateObject("LateRect", &s.panel->GetTransform());
+    s.beforeRect = &late.AddComponent<LayoutElement>();
+    RectTransform& lateRect = late.AddComponent<RectTransform>();
+    lateRect.anchorMin = lateRect.anchorMax = lateRect.pivot = Vector2::Zero();
+    lateRect.anchoredPosition = {10, 150};
+    lateRect.sizeDelta = {80, 30};
+    late.AddComponent<Image>();
 
     s.overlay = &MakeCanvas(s, "Overlay", 1);
     s.overlayImage = &MakeImage(s, "OverlayImage", *s.overlay, {300, 120, 100, 100});
@@ -343,6 +351,15 @@ TEST_F(LayoutCacheTest, EveryChangeBetweenFramesShowsInTheNextLayoutAndHits) {
         {"element scaled", [](Scene& s) { s.turned->GetTransform().SetLocalScale({2, 0.5f, 1}); }},
         {"element turned",
          [](Scene& s) { s.turned->GetTransform().SetLocalEulerAngles({0, 0, 30}); }},
+        {"element turned and turned back",
+         [](Scene& s) { s.turned->GetTransform().SetLocalEulerAngles({0, 0, 30}); },
+         [](Scene& s) { s.turned->GetTransform().SetLocalRotation(Quaternion::Identity()); }},
+        {"element scaled while its parent's transform moves",
+         [](Scene& s) { s.panel->GetTransform().SetLocalPosition({0, 0, 1}); },
+         [](Scene& s) {
+             s.panel->GetTransform().SetLocalPosition({0, 0, 2});
+             s.turned->GetTransform().SetLocalScale({1.5f, 1, 1});
+         }},
         {"group blocks no raycasts", [](Scene& s) { s.panelGroup->blocksRaycasts = false; }},
         {"group not interactable", [](Scene& s) { s.panelGroup->interactable = false; }},
         {"canvas group disabled",
@@ -368,6 +385,24 @@ TEST_F(LayoutCacheTest, EveryChangeBetweenFramesShowsInTheNextLayoutAndHits) {
         {"world canvas moved",
          [](Scene& s) { s.worldCanvas->GetTransform().SetLocalPosition({3, 2, 1}); }},
         {"world canvas resized", [](Scene& s) { s.worldCanvas->Root()->sizeDelta.x = 90; }},
+        {"component before a rect removed",
+         [](Scene& s) { s.world->DestroyImmediate(*s.beforeRect); }},
+        {"component before a rect swapped for another",
+         [](Scene& s) {
+             SceneObject& o = s.beforeRect->Owner();
+             s.world->DestroyImmediate(*s.beforeRect);
+             o.AddComponent<LayoutElement>();
+         }},
+        {"rect put on an object without one",
+         [](Scene& s) {
+             SceneObject& marker = s.canvas->Owner().Child(0);
+             RectTransform& rt = marker.AddComponent<RectTransform>();
+             rt.anchorMin = rt.anchorMax = rt.pivot = Vector2::Zero();
+             rt.sizeDelta = {300, 300};
+             rt.Owner().AddComponent<Image>();
+         }},
+        {"rect removed from an element",
+         [](Scene& s) { s.world->DestroyImmediate(*s.turned->GetRectTransform()); }},
         {"canvas moved under another tree",
          [](Scene& s) { s.overlay->GetTransform().SetParent(&s.panel->GetTransform(), false); }},
     };

@@ -15,9 +15,9 @@
 #include "engine/ui/Text.hpp"
 #include "engine/ui/VerticalLayoutGroup.hpp"
 
-#include <array>
 #include <bit>
 #include <memory>
+#include <utility>
 
 namespace engine::ui {
 
@@ -84,6 +84,22 @@ uint64_t IdWord(const Component& c) {
     return uint64_t{id.slot} | uint64_t{id.generation} << 32;
 }
 
+constexpr size_t kTurnAndScaleWords = 4;
+
+/// What rotation and scale of an element (below its root) turn and size what is hit.
+template <typename Sink>
+void TurnAndScale(Sink& sink, const Transform& t) {
+    const Quaternion& q = t.LocalRotation();
+    const Vector3& s = t.LocalScale();
+    sink.Block(Pair(q.x, q.y), Pair(q.z, q.w), Pair(s.x, s.y), Bits(s.z));
+}
+
+/// A child's active flags, whether it has a RectTransform and at which index among its
+/// components.
+uint64_t ChildWord(bool self, bool inHierarchy, bool hasRect, size_t index) {
+    return Flags(self, inHierarchy, hasRect) | uint64_t{index} << 8;
+}
+
 // The walk checks how it is doing at every element and at every component it reads fields
 // of; in between it shows at most this many words, so a comparison may read that far past
 // the recording's end. Runs whose length depends on the tree are checked before reading.
@@ -100,9 +116,9 @@ public:
 
     bool Ok() const { return true; }
     void Word(uint64_t w) { words_.push_back(w); }
-    template <size_t N>
-    void Block(const std::array<uint64_t, N>& w) {
-        words_.insert(words_.end(), w.begin(), w.end());
+    template <typename... W>
+    void Block(W... w) {
+        (words_.push_back(w), ...);
     }
     void String(const std::string& s) {
         // Assigned into the slots of the last recording, which keep their capacity.
@@ -111,6 +127,24 @@ public:
         else
             texts_.push_back(s);
         ++textCount_;
+    }
+    void LocalTurnAndScale(const Transform& t) {
+        Word(t.WorldVersion());
+        TurnAndScale(*this, t);
+    }
+    /// Records a child's active flags and, when it is visited (active by either flag),
+    /// where its RectTransform sits among its components and which one it is; returns it.
+    const RectTransform* ChildRect(const SceneObject& child, bool self, bool inHierarchy) {
+        const auto& components = child.Components();
+        if (self || inHierarchy)
+            for (size_t i = 0; i < components.size(); ++i)
+                if (const auto* rect = As<RectTransform>(*components[i])) {
+                    Word(ChildWord(self, inHierarchy, true, i));
+                    Word(IdWord(*rect));
+                    return rect;
+                }
+        Word(ChildWord(self, inHierarchy, false, 0));
+        return nullptr;
     }
     /// Records the components' identities, then their roles; returns the roles.
     const uint64_t* Components(const ComponentList& components) {
@@ -148,18 +182,49 @@ public:
     }
     bool Finished() const { return differs_ == 0 && at_ == end_ && text_ == textCount_; }
     void Word(uint64_t w) { differs_ |= *at_++ ^ w; }
-    template <size_t N>
-    void Block(const std::array<uint64_t, N>& w) {
-        uint64_t differs = 0;
-        for (size_t i = 0; i < N; ++i) differs |= at_[i] ^ w[i];
-        at_ += N;
-        differs_ |= differs;
+    /// Compared straight from registers. Gathered into an array on the stack, the words
+    /// would be stored one at a time and loaded back two at a time, a load the stores
+    /// cannot forward to, and every element would wait for it.
+    template <typename... W>
+    void Block(W... w) {
+        differs_ |= Differences(std::index_sequence_for<W...>(), w...);
+        at_ += sizeof...(W);
     }
     void String(const std::string& s) {
         if (text_ < textCount_ && texts_[text_] == s)
             ++text_;
         else
             differs_ = 1;
+    }
+    /// Every change of the local pose grows the world version (so do moves of an
+    /// ancestor): while it is as recorded, so are the local rotation and scale, and the
+    /// walk need not read them.
+    void LocalTurnAndScale(const Transform& t) {
+        if (*at_++ == t.WorldVersion())
+            at_ += kTurnAndScaleWords;
+        else
+            TurnAndScale(*this, t);
+    }
+    /// The child's RectTransform when it is visited as recorded. Found through the
+    /// recorded place and identity instead of a search: the same live component there, and
+    /// (compared next, in the child's own element) the same component list, mean the
+    /// search would find it again.
+    const RectTransform* ChildRect(const SceneObject& child, bool self, bool inHierarchy) {
+        const uint64_t recorded = *at_++;
+        if (recorded == ChildWord(self, inHierarchy, false, 0)) {
+            // Recorded without one: a visited child must still have none.
+            if ((self || inHierarchy) && Find<RectTransform>(child)) differs_ = 1;
+            return nullptr;
+        }
+        const uint64_t id = *at_++;
+        const auto& components = child.Components();
+        const size_t index = recorded >> 8;
+        if (recorded != ChildWord(self, inHierarchy, true, index) || index >= components.size() ||
+            IdWord(*components[index]) != id) {
+            differs_ = 1;
+            return nullptr;
+        }
+        return static_cast<const RectTransform*>(components[index].get());
     }
     /// The roles recorded for these very components, or null when they are not the
     /// recorded ones: nothing is read through a role a component may not have.
@@ -178,6 +243,11 @@ public:
     }
 
 private:
+    template <size_t... I, typename... W>
+    uint64_t Differences(std::index_sequence<I...>, W... w) const {
+        return ((at_[I] ^ uint64_t{w}) | ...);
+    }
+
     const uint64_t* at_;
     const uint64_t* end_;
     const std::vector<std::string>& texts_;
@@ -186,9 +256,8 @@ private:
     uint64_t differs_ = 0;
 };
 
-template <typename Sink>
-void GraphicPart(Sink& sink, const Graphic& g) {
-    sink.Word(Flags(g.IsEnabled(), g.IsActiveAndEnabled(), g.raycastTarget));
+uint64_t GraphicWord(const Graphic& g) {
+    return Flags(g.IsEnabled(), g.IsActiveAndEnabled(), g.raycastTarget);
 }
 
 template <typename Sink>
@@ -204,19 +273,19 @@ void Fields(Sink& sink, const Component& c, Role role) {
         }
         case Role::Scaler: {
             const auto& scaler = static_cast<const CanvasScaler&>(c);
-            sink.Word(Flags(scaler.IsEnabled()) | static_cast<uint64_t>(scaler.scaleMode) << 8);
-            sink.Word(Pair(scaler.scaleFactor, scaler.matchWidthOrHeight));
-            sink.Word(Pair(scaler.referenceResolution));
+            sink.Block(Flags(scaler.IsEnabled()) | static_cast<uint64_t>(scaler.scaleMode) << 8,
+                       Pair(scaler.scaleFactor, scaler.matchWidthOrHeight),
+                       Pair(scaler.referenceResolution));
             return;
         }
         case Role::Group: {
             const auto& group = static_cast<const LayoutGroup&>(c);
-            sink.Word(Flags(group.IsEnabled(), group.controlChildWidth, group.controlChildHeight,
-                            group.childForceExpandWidth, group.childForceExpandHeight) |
-                      static_cast<uint64_t>(group.childAlignment) << 8 |
-                      Bits(group.spacing) << 32);
-            sink.Word(Pair(group.padding.left, group.padding.right));
-            sink.Word(Pair(group.padding.top, group.padding.bottom));
+            sink.Block(Flags(group.IsEnabled(), group.controlChildWidth, group.controlChildHeight,
+                             group.childForceExpandWidth, group.childForceExpandHeight) |
+                           static_cast<uint64_t>(group.childAlignment) << 8 |
+                           Bits(group.spacing) << 32,
+                       Pair(group.padding.left, group.padding.right),
+                       Pair(group.padding.top, group.padding.bottom));
             return;
         }
         case Role::Fitter: {
@@ -227,9 +296,9 @@ void Fields(Sink& sink, const Component& c, Role role) {
         }
         case Role::Element: {
             const auto& element = static_cast<const LayoutElement&>(c);
-            sink.Word(Flags(element.IsEnabled(), element.ignoreLayout));
-            sink.Word(Pair(element.preferredWidth, element.preferredHeight));
-            sink.Word(Pair(element.flexibleWidth, element.flexibleHeight));
+            sink.Block(Flags(element.IsEnabled(), element.ignoreLayout),
+                       Pair(element.preferredWidth, element.preferredHeight),
+                       Pair(element.flexibleWidth, element.flexibleHeight));
             return;
         }
         case Role::Mask:
@@ -243,20 +312,18 @@ void Fields(Sink& sink, const Component& c, Role role) {
         }
         case Role::Text: {
             const auto& text = static_cast<const Text&>(c);
-            GraphicPart(sink, text);
+            sink.Block(GraphicWord(text), Pair(text.fontSize, text.lineSpacing),
+                       Flags(text.bold, text.wrap) | static_cast<uint64_t>(text.alignment) << 8);
             sink.String(text.text);
-            sink.Word(Pair(text.fontSize, text.lineSpacing));
-            sink.Word(Flags(text.bold, text.wrap) | static_cast<uint64_t>(text.alignment) << 8);
             return;
         }
         case Role::Image: {
             const auto& image = static_cast<const Image&>(c);
-            GraphicPart(sink, image);
-            sink.Word(static_cast<uint64_t>(image.sprite));
+            sink.Block(GraphicWord(image), static_cast<uint64_t>(image.sprite));
             return;
         }
         case Role::Graphic:
-            GraphicPart(sink, static_cast<const Graphic&>(c));
+            sink.Word(GraphicWord(static_cast<const Graphic&>(c)));
             return;
     }
 }
@@ -270,13 +337,9 @@ void Element(Sink& sink, const RectTransform& rt, bool root) {
     const auto& components = object.Components();
     const int children = object.ChildCount();
     // A root is placed by its canvas; below it, rotation and scale turn and size what is hit.
-    const Transform& t = object.GetTransform();
-    const Quaternion& q = t.LocalRotation();
-    const Vector3& s = t.LocalScale();
-    sink.Block(std::array{Pair(rt.anchorMin), Pair(rt.anchorMax), Pair(rt.pivot),
-                          Pair(rt.anchoredPosition), Pair(rt.sizeDelta),
-                          components.size() | uint64_t(children) << 32});
-    if (!root) sink.Block(std::array{Pair(q.x, q.y), Pair(q.z, q.w), Pair(s.x, s.y), Bits(s.z)});
+    sink.Block(Pair(rt.anchorMin), Pair(rt.anchorMax), Pair(rt.pivot), Pair(rt.anchoredPosition),
+               Pair(rt.sizeDelta), uint64_t{components.size()} | uint64_t(children) << 32);
+    if (!root) sink.LocalTurnAndScale(object.GetTransform());
     const uint64_t* roles = sink.Components(components);
     if (!roles) return;
     for (size_t i = 0; i < components.size(); ++i) {
@@ -288,8 +351,7 @@ void Element(Sink& sink, const RectTransform& rt, bool root) {
     for (int i = 0; i < children; ++i) {
         const SceneObject& child = object.Child(i);
         const bool self = child.IsActiveSelf(), inHierarchy = child.IsActiveInHierarchy();
-        const RectTransform* childRect = self || inHierarchy ? Find<RectTransform>(child) : nullptr;
-        sink.Word(Flags(self, inHierarchy, childRect != nullptr));
+        const RectTransform* childRect = sink.ChildRect(child, self, inHierarchy);
         if (childRect) Element(sink, *childRect, false);
         if (!sink.Ok()) return;
     }

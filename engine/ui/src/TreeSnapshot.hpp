@@ -5,11 +5,13 @@
 // game code, animation and tools, so nothing can be told to mark itself changed; the walk
 // compares values instead. It reads: the tree's shape (children, their active flags,
 // which components sit where, by identity), each element's RectTransform fields and its
-// Transform's local rotation and scale (not its position, which interfaces ignore), the
-// enabled flags and fields of every component that feeds a preferred size, a layout
-// group, a fitter, a group effect, a mask or a hit, the screen size and the font
-// generation. A component of an unknown kind that reports a preferred size could read
-// anything: a tree holding one never matches, so it is laid out in every pass as before.
+// Transform's local rotation and scale (not its position, which interfaces ignore; while
+// the transform's world version, which every change of its local pose grows, is as
+// recorded, they are not read), the enabled flags and fields of every component that
+// feeds a preferred size, a layout group, a fitter, a group effect, a mask or a hit, the
+// screen size and the font generation. A component of an unknown kind that reports a
+// preferred size could read anything: a tree holding one never matches, so it is laid
+// out in every pass as before.
 
 #include <cstdint>
 #include <string>
