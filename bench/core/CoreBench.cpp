@@ -117,6 +117,61 @@ void MoveTransformsAfterChurn(benchmark::State& state) {
 }
 BENCHMARK(MoveTransformsAfterChurn)->Name("Core/MoveTransformsAfterChurn/10000");
 
+// A fighter-like rig moved the way a frame moves it, then mirrored: the root steps, an
+// arms pivot turns, animation writes each of five weapon mounts, and a pose mirror (as
+// physics does) compares every part's version with the one it saw and reads the world
+// position and rotation of those that changed. Each part's subtree is thus reached by
+// three moves a frame before anyone looks at it.
+void MoveHierarchy(benchmark::State& state) {
+    constexpr int kRigs = 200, kMounts = 5, kPartsPerMount = 2;
+    World world;
+    struct Rig {
+        Transform* root;
+        Transform* pivot;
+        std::vector<Transform*> mounts;
+        std::vector<Transform*> parts;
+        std::vector<uint64_t> seen;
+    };
+    std::vector<Rig> rigs(kRigs);
+    for (Rig& rig : rigs) {
+        rig.root = &world.CreateObject("rig").GetTransform();
+        rig.pivot = &world.CreateObject("pivot", rig.root).GetTransform();
+        for (int m = 0; m < kMounts; ++m) {
+            Transform* mount = &world.CreateObject("mount", rig.pivot).GetTransform();
+            mount->SetLocalPosition({0.3f * static_cast<float>(m), 1, 0});
+            rig.mounts.push_back(mount);
+            for (int p = 0; p < kPartsPerMount; ++p) {
+                Transform* part = &world.CreateObject("part", mount).GetTransform();
+                part->SetLocalPosition({0, 0, 0.5f * static_cast<float>(p + 1)});
+                rig.parts.push_back(part);
+                rig.seen.push_back(0);
+            }
+        }
+    }
+    float t = 0;
+    float sink = 0;
+    for (auto _ : state) {
+        t += kDelta;
+        for (Rig& rig : rigs) {
+            rig.root->SetLocalPosition({t, 0, 0});
+            rig.pivot->SetLocalRotation(Quaternion::Euler(0, 90 * t, 0));
+            for (size_t m = 0; m < rig.mounts.size(); ++m)
+                rig.mounts[m]->SetLocalRotation(Quaternion::Euler(10 * t + static_cast<float>(m), 0, 0));
+        }
+        for (Rig& rig : rigs) {
+            for (size_t p = 0; p < rig.parts.size(); ++p) {
+                const Transform& part = *rig.parts[p];
+                if (part.WorldVersion() == rig.seen[p]) continue;
+                rig.seen[p] = part.WorldVersion();
+                sink += part.Position().x + part.Rotation().w;
+            }
+        }
+    }
+    benchmark::DoNotOptimize(sink);
+    state.SetItemsProcessed(state.iterations() * kRigs * (2 + kMounts * (1 + kPartsPerMount)));
+}
+BENCHMARK(MoveHierarchy)->Name("Core/MoveHierarchy/200");
+
 // Its floor: the same arithmetic on plain heap structs, behind the same kind of
 // opaque virtual call.
 void RawMoveLoop(benchmark::State& state) {

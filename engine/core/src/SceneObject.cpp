@@ -26,6 +26,8 @@ SceneObject::~SceneObject() {
 void SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
     children_.push_back(std::move(child));
     transform_->hasChildren_ = true;
+    // A quiet subtree's next move would not reach the newcomer.
+    transform_->MarkSeen();
 }
 
 std::unique_ptr<SceneObject> SceneObject::RemoveChild(SceneObject& child) {

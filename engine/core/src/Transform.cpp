@@ -34,9 +34,18 @@ void Transform::NoteMoved() {
     listedMask_ |= unlisted;
 }
 
+// The version about to be read, or the listing just dropped, must change again at the
+// next move; quiet ancestors form an unbroken chain upwards, so the walk stops at the
+// first one that is not.
+void Transform::MarkSeen() const {
+    for (const Transform* t = this; t && t->cacheState_ == CacheState::StaleUnseen; t = t->parent_)
+        t->cacheState_ = CacheState::Stale;
+}
+
 void Transform::Watch(int channel) {
     if (channel < 0 || channel >= World::kMoveChannels) return;
     watchMask_ |= static_cast<uint8_t>(1u << channel);
+    MarkSeen();
 }
 
 void Transform::Unwatch(int channel) {
@@ -44,23 +53,35 @@ void Transform::Unwatch(int channel) {
     watchMask_ &= static_cast<uint8_t>(~(1u << channel));
 }
 
-void Transform::UpdateCache() const {
-    if (!dirty_) return;
+// Position, rotation and scale need the parent's matrix but not this transform's own,
+// so reads of them skip this transform's TRS and matrix product.
+void Transform::UpdatePose() const {
+    if (cacheState_ >= CacheState::Pose) return;
     Cache& c = *cache_;
-    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, c.localScale);
     if (parent_) {
-        parent_->UpdateCache();
+        parent_->UpdateMatrix();
         const Cache& p = *parent_->cache_;
-        c.localToWorld = p.localToWorld * local;
+        // The translation column of p.localToWorld * TRS(local) bit for bit: the same
+        // three products summed in the same order, then the parent's translation (times
+        // the TRS's exact 1).
+        c.worldPosition = p.localToWorld.MultiplyPoint3x4(localPosition_);
         c.worldRotation = (p.worldRotation * localRotation_).Normalized();
         c.worldScale = Vector3::Scale(p.worldScale, c.localScale);
     } else {
-        c.localToWorld = local;
+        c.worldPosition = localPosition_;
         c.worldRotation = localRotation_;
         c.worldScale = c.localScale;
     }
-    c.worldPosition = {c.localToWorld.m[12], c.localToWorld.m[13], c.localToWorld.m[14]};
-    dirty_ = false;
+    cacheState_ = CacheState::Pose;
+}
+
+void Transform::UpdateMatrix() const {
+    if (cacheState_ == CacheState::Full) return;
+    UpdatePose();
+    Cache& c = *cache_;
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, c.localScale);
+    c.localToWorld = parent_ ? parent_->cache_->localToWorld * local : local;
+    cacheState_ = CacheState::Full;
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
@@ -75,22 +96,22 @@ void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& 
 }
 
 Vector3 Transform::Position() const {
-    UpdateCache();
+    UpdatePose();
     return cache_->worldPosition;
 }
 
 Quaternion Transform::Rotation() const {
-    UpdateCache();
+    UpdatePose();
     return cache_->worldRotation;
 }
 
 Vector3 Transform::LossyScale() const {
-    UpdateCache();
+    UpdatePose();
     return cache_->worldScale;
 }
 
 const Matrix4x4& Transform::LocalToWorldMatrix() const {
-    UpdateCache();
+    UpdateMatrix();
     return cache_->localToWorld;
 }
 
@@ -144,7 +165,7 @@ Vector3 Transform::TransformPoint(const Vector3& p) const {
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-    UpdateCache();
+    UpdatePose();
     return Matrix4x4::InverseTRS(cache_->worldPosition, cache_->worldRotation, cache_->worldScale).MultiplyPoint3x4(p);
 }
 
@@ -159,7 +180,7 @@ Vector3 Transform::TransformVector(const Vector3& v) const {
 }
 
 Vector3 Transform::InverseTransformVector(const Vector3& v) const {
-    UpdateCache();
+    UpdatePose();
     return Matrix4x4::InverseTRS(cache_->worldPosition, cache_->worldRotation, cache_->worldScale).MultiplyVector(v);
 }
 

@@ -625,7 +625,10 @@ void World::ClearMovedTransforms(int channel) {
     auto& list = movedLists_[static_cast<size_t>(channel)];
     const auto bit = static_cast<uint8_t>(1u << channel);
     for (Transform* t : list)
-        if (t) t->listedMask_ &= static_cast<uint8_t>(~bit);
+        if (t) {
+            t->listedMask_ &= static_cast<uint8_t>(~bit);
+            t->MarkSeen();  // its next move must list it again
+        }
     list.clear();
 }
 

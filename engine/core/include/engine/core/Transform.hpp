@@ -96,8 +96,12 @@ public:
     Transform* Find(std::string_view nameOrPath) const;
 
     /// Grows whenever the world pose changes, also through an ancestor. Modules that
-    /// mirror poses (physics, rendering) compare it with the value they last saw.
-    uint64_t WorldVersion() const { return worldVersion_; }
+    /// mirror poses (physics, rendering) compare it with the value they last saw; by how
+    /// much it grew says nothing (moves nobody looked at in between count once).
+    uint64_t WorldVersion() const {
+        if (cacheState_ == CacheState::StaleUnseen) MarkSeen();
+        return worldVersion_;
+    }
 
     /// Pose mirrors learn which transforms moved without scanning them all: while a
     /// transform is watched on a channel (see World::OpenMoveChannel), every change of its
@@ -125,21 +129,35 @@ private:
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
+    // How much of the cached world values is current: none (Stale, StaleUnseen), the
+    // world position, rotation and scale (Pose), or those and the matrix (Full).
+    // StaleUnseen says more: nobody has read this transform's version since it last
+    // grew, it is listed on every channel that watches it, and the same holds for every
+    // descendant. Another move of it, or through an ancestor, would change nothing
+    // anyone could tell apart, so it stops there instead of walking the subtree again.
+    // Anything that reads or needs one of those facts (a version or pose read, a clear
+    // of a channel, a new watch or a new child) first takes the transform and its
+    // ancestors out of that state.
+    enum class CacheState : uint8_t { StaleUnseen, Stale, Pose, Full };
+
     // Inline for the common case of a transform without children that nobody watches:
     // a move is then a few stores into the first cache line.
     void Invalidate() {
-        dirty_ = true;
+        if (cacheState_ == CacheState::StaleUnseen) return;
+        cacheState_ = CacheState::StaleUnseen;
         ++worldVersion_;
         if (watchMask_ & ~listedMask_) NoteMoved();
         if (hasChildren_) InvalidateChildren();
     }
     void InvalidateChildren();
     void NoteMoved();
-    void UpdateCache() const;
+    void MarkSeen() const;
+    void UpdatePose() const;
+    void UpdateMatrix() const;
 
     // One cache line: everything a move or a walk of the hierarchy reads or writes.
     Vector3 localPosition_ = Vector3::Zero();
-    mutable bool dirty_ = true;
+    mutable CacheState cacheState_ = CacheState::Stale;
     uint8_t watchMask_ = 0;     // channels watching this transform
     uint8_t listedMask_ = 0;    // channels it is listed on now
     bool hasChildren_ = false;  // kept by the owner as its child list changes
