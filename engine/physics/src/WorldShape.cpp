@@ -165,7 +165,11 @@ WorldShape MakeWorldShape(const ColliderShape& local, const Transform& transform
     const Vector3 scale = Abs(transform.LossyScale());
     WorldShape s;
     s.kind = local.kind;
-    s.center = transform.TransformPoint(local.center);
+    // Most colliders sit on their object's origin: its world position is the same point
+    // (but for the sign of an exact zero) and needs no world matrix, which a pose read
+    // does not build.
+    const bool centred = local.center.x == 0 && local.center.y == 0 && local.center.z == 0;
+    s.center = centred ? transform.Position() : transform.TransformPoint(local.center);
     s.rotation = transform.Rotation();
     switch (local.kind) {
         case ColliderShape::Kind::Box:
