@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "AnimationTestSupport.hpp"
 
 namespace engine::testing {
@@ -95,6 +97,45 @@ TEST_F(LayerTest, TheAnimatorSpeedScalesEveryLayerAndZeroHoldsThePose) {
     animator.speed = -3;  // time never runs backwards
     StepFrames(8, kExactFrame);
     EXPECT_FLOAT_EQ(animator.NormalizedTime(), 0.25f);
+}
+
+// A speed that is not a finite number holds a looping state where it is. An infinite state
+// time has no place in the cycle: sampling it read one key past the end of the curve.
+TEST_F(LayerTest, ASpeedThatIsNotAFiniteNumberHoldsTheState) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        float parameter;
+        float animatorSpeed;
+    };
+    for (const Case& c :
+         {Case{"infinite parameter", kInf, 1}, Case{"NaN parameter", kNaN, 1},
+          Case{"infinite animator speed", 1, kInf}, Case{"NaN animator speed", 1, kNaN}}) {
+        SCOPED_TRACE(c.what);
+        SceneObject& rig = Create(c.what);  // the rigs of earlier cases play on beside it
+        SceneObject& bone = Create("Hips", &rig.GetTransform());
+        AnimationClip& spin = MakeClip(1, true, {PositionX("Hips", {{0, 0}, {0.5f, 2}, {1, 1}})});
+        AnimatorState spinning = State("Spin", &spin);
+        spinning.speedParameter = "spinningSpeed";
+        AnimatorParameter speed = Parameter("spinningSpeed", Type::Float);
+        speed.defaultFloat = 1;
+        Animator& animator = AddAnimator(rig, MakeController({speed}, {Layer("Arms", {spinning})}));
+        StepFrames(16, kExactFrame);
+        const float held = animator.NormalizedTime();
+        const float x = bone.GetTransform().LocalPosition().x;
+
+        animator.SetFloat("spinningSpeed", c.parameter);
+        animator.speed = c.animatorSpeed;
+        StepFrames(4, kExactFrame);
+        EXPECT_EQ(animator.NormalizedTime(), held);
+        EXPECT_EQ(bone.GetTransform().LocalPosition().x, x);
+
+        animator.SetFloat("spinningSpeed", 1);
+        animator.speed = 1;
+        StepFrames(16, kExactFrame);
+        EXPECT_FLOAT_EQ(animator.NormalizedTime(), held + 0.25f);
+    }
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ void Animator::Advance(float deltaSeconds, std::vector<animation::PendingEvent>&
         rt.bound = true;
         rt.layerPosesSized = false;
     }
-    const float delta = deltaSeconds * (speed > 0 ? speed : 0.0f);
+    const float delta = deltaSeconds * (speed > 0 && std::isfinite(speed) ? speed : 0.0f);
     for (size_t l = 0; l < rt.layers.size(); ++l) animation::StepLayer(rt, l, delta, Id(), events);
     animation::EvaluatePose(rt);
 }

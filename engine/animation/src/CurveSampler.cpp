@@ -14,7 +14,9 @@ void CopyKey(const CompiledCurve& c, size_t key, float* out) {
 
 void SampleCurve(const CompiledCurve& c, float time, float* out, uint32_t& keyHint) {
     const size_t n = c.times.size();
-    if (time <= c.times.front()) return CopyKey(c, 0, out);
+    // Written so that a NaN time reads the first key: every comparison with it is false,
+    // and the search below would otherwise land one key past the end.
+    if (!(time > c.times.front())) return CopyKey(c, 0, out);
     if (time >= c.times.back()) return CopyKey(c, n - 1, out);
     // Exactly one key k has times[k] <= time < times[k + 1]; the hint is kept only when
     // it is that key, so the search below is skipped without changing which key is used.

@@ -32,8 +32,12 @@ Span AdvancePlayback(const AnimatorRuntime& rt, const CompiledState& state, Play
     float speed = state.speed;
     if (state.speedParameter >= 0)
         speed *= rt.parameters[static_cast<size_t>(state.speedParameter)].number;
-    if (!(speed > 0)) speed = 0;  // time never runs backwards (NaN included)
-    const Span span{p.time, p.time + static_cast<double>(delta) * speed, p.fresh};
+    // Time never runs backwards, and a step that is not a finite number (a NaN or an
+    // infinite speed) holds the state where it is: an infinite state time has no place
+    // in a looping clip's cycle.
+    double advance = static_cast<double>(delta) * speed;
+    if (!(advance > 0 && std::isfinite(advance))) advance = 0;
+    const Span span{p.time, p.time + advance, p.fresh};
     p.time = span.to;
     p.fresh = false;
     return span;
