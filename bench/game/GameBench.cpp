@@ -2,7 +2,16 @@
 // frame on a long track, and a frame of a fight between ten fighters. The scenes are
 // built from the shipped templates, as levels are.
 
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
 #include "../support/ShippedAssets.hpp"
+#include "Autoplay.hpp"
 #include "Runtime.hpp"
 #include "engine/animation/Animation.hpp"
 #include "engine/audio/Audio.hpp"
@@ -21,13 +30,7 @@
 #include "game/track/RobotObstacle.hpp"
 #include "game/weapons/LethalWeapon.hpp"
 #include "template/TemplateTypes.hpp"
-
-#include <benchmark/benchmark.h>
-
-#include <filesystem>
-#include <memory>
-#include <stdexcept>
-#include <string>
+#include "template/flow/StateGameController.hpp"
 
 namespace {
 
@@ -84,8 +87,9 @@ void TrackFrame(benchmark::State& state) {
     floor.SetLayer(9);
     floor.GetTransform().SetPosition({0, -0.5f, 150});
     floor.AddComponent<BoxCollider>().SetSize({8, 1, 310});
-    const char* kinds[] = {"templates/track/Battery", "templates/track/BrickWall", "templates/track/Saw",
-                           "templates/track/SwingBlade", "templates/track/Spikes"};
+    const char* kinds[] = {"templates/track/Battery", "templates/track/BrickWall",
+                           "templates/track/Saw", "templates/track/SwingBlade",
+                           "templates/track/Spikes"};
     int robots = 0;
     for (int i = 0; i < 200; ++i) {
         const float z = 10.0f + 1.45f * static_cast<float>(i);
@@ -118,7 +122,8 @@ void FightFrame(benchmark::State& state) {
     for (int i = 0; i < 10; ++i) {
         const bool near = i < 5;
         const float x = static_cast<float>(i % 5) * 3.0f - 6.0f;
-        auto& fighter = game.Spawn("templates/fighters/Robot", {x, 0, near ? -1.2f : 1.2f}, near ? 0 : 180);
+        auto& fighter =
+            game.Spawn("templates/fighters/Robot", {x, 0, near ? -1.2f : 1.2f}, near ? 0 : 180);
         if (auto* health = fighter.GetComponent<Health>()) {
             health->maxHealth = 1e9f;  // nobody dies: the fight goes on for the whole measurement
             health->SetHealthBarActive(true);
@@ -164,5 +169,55 @@ void LoadLevel(benchmark::State& state) {
     }
 }
 BENCHMARK(LoadLevel)->Name("Game/LoadLevel/8")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A whole shipped level played by the bot, headless, as `whirlrun --headless --autoplay
+// --levels N --seed 1` plays it: the timed stretch is the level's play, from the tap to
+// the game-over panel, which is the wall time the autoplay report gives. Each iteration
+// starts a fresh runtime in a data folder of its own (not timed). `realTime` is seconds
+// of game time played per second of wall time; the target is at least 300.
+void AutoplayLevel(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    const std::filesystem::path dataDir = std::filesystem::temp_directory_path() /
+                                          ("whirlrun-bench-autoplay-" + std::to_string(level));
+    double game = 0, wall = 0;
+    for (auto _ : state) {
+        std::filesystem::remove_all(dataDir);
+        engine::LogCapture quiet;  // a level's start logs a few lines a run
+        app::RuntimeOptions options;
+        options.assetsRoot = bench::ShippedAssetsRoot();
+        options.dataDir = dataDir;
+        options.seed = 1;
+        app::Runtime runtime(options);
+        if (!runtime.Initialize() || !runtime.LoadScene("Main")) {
+            state.SkipWithError("the game did not start");
+            break;
+        }
+        runtime.Store().SetInt(Mirefold::StateGameController::kAchievedLevelKey, level - 2);
+        app::AutoplayOptions autoplay;
+        autoplay.count = 1;
+        autoplay.summary = false;
+        std::ostringstream report;
+        const app::AutoplayResult result = app::Autoplay(runtime, autoplay, report);
+        if (!result.Complete() || result.levels.size() != 1 || result.levels[0].number != level) {
+            state.SkipWithError(("the level did not play through: " + result.stoppedEarly).c_str());
+            break;
+        }
+        state.SetIterationTime(result.levels[0].wallSeconds);
+        game += result.levels[0].gameSeconds;
+        wall += result.levels[0].wallSeconds;
+    }
+    std::filesystem::remove_all(dataDir);
+    if (wall > 0) state.counters["realTime"] = game / wall;
+}
+BENCHMARK(AutoplayLevel)
+    ->Name("Game/AutoplayLevel")
+    ->Arg(1)
+    ->Arg(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
