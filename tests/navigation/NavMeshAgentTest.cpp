@@ -54,7 +54,7 @@ TEST_F(NavMeshAgentTest, AnAgentThatDoesNotMoveItsObjectWarpsOnlyItself) {
     ASSERT_TRUE(agent.Warp({-3, 0, 4}));
     EXPECT_TRUE(agent.IsOnNavMesh());
     EXPECT_LT(Flat(agent.Position(), {-3, 0, 4}), 0.05f);
-    EXPECT_EQ(agent.GetTransform().Position(), Vector3(40, 0, 0));
+    EXPECT_EQ(agent.GetTransform().Position(), (Vector3{40, 0, 0}));
 
     NavMeshPath path;
     ASSERT_TRUE(agent.CalculatePath({-3, 0, -4}, path));

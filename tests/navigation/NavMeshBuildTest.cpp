@@ -130,7 +130,7 @@ TEST_F(NavMeshBuildTest, TrianglesFaceTheWayTheirNormalsSay) {
     // One quad wound so that cross(b - a, c - a) points down: its winding says "upside down".
     const std::vector<Vector3> quad = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
     const std::vector<uint32_t> down = {0, 1, 2, 0, 2, 3};
-    const std::vector<Vector3> up(4, Vector3(0, 1, 0));
+    const std::vector<Vector3> up(4, Vector3{0, 1, 0});
     struct Case {
         const char* name;
         std::vector<Vector3> normals;

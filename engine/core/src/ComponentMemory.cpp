@@ -57,7 +57,8 @@ void* Component::operator new(std::size_t size, std::align_val_t alignment) {
 void Component::operator delete(void* p, std::size_t size) noexcept {
     if (!p) return;
     if (!ComponentPools::Pooled(size)) {
-        ::operator delete(p, size);
+        // The unsized forms: clang declares the sized ones only with -fsized-deallocation.
+        ::operator delete(p);
         return;
     }
     Pools().For(size).Free(p);
@@ -68,7 +69,7 @@ void Component::operator delete(void* p, std::size_t size, std::align_val_t alig
         Component::operator delete(p, size);
         return;
     }
-    ::operator delete(p, size, alignment);
+    ::operator delete(p, alignment);
 }
 
 }  // namespace engine

@@ -86,7 +86,7 @@ TEST_F(BezierTest, FramesTurnFromOutRotationToTheNextInRotationAndFollowTheObjec
     Matrix4x4 frame;
     ASSERT_TRUE(bezier.LocalEvaluate(0, 0.5f, frame));
     const Vector3 up = frame.MultiplyVector(Vector3::Up());
-    EXPECT_EQ(up, Vector3(1, 1, 0).Normalized());
+    EXPECT_EQ(up, (Vector3{1, 1, 0}.Normalized()));
     ASSERT_TRUE(bezier.LocalEvaluate(0, 1.5f, frame));  // rotation t clamped, position not
     EXPECT_EQ(frame.MultiplyVector(Vector3::Up()), (Vector3{1, 0, 0}));
 

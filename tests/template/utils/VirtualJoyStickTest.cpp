@@ -225,7 +225,7 @@ TEST_F(JoystickControlTest, SteersTheCharacterAndBrakesOnRelease) {
     StepPhysics(30);
     EXPECT_EQ(controller->targetXZVelocity, Vector3::Zero());
     EXPECT_FLOAT_EQ(animator->GetFloat("MovingBlendKey"), 0);
-    EXPECT_LT(Vector3(body->Velocity().x, 0, body->Velocity().z).Length(), 0.05f);
+    EXPECT_LT((Vector3{body->Velocity().x, 0, body->Velocity().z}.Length()), 0.05f);
 }
 
 TEST_F(JoyStickTest, SettingsLoadFromAnAssetAndANonPositiveDragSizeIsRefusedByName) {
