@@ -15,6 +15,7 @@
 #include "engine/ui/Ui.hpp"
 #include "template/TemplateTypes.hpp"
 #include "template/flow/PlayerPrefPersistent.hpp"
+#include "template/services/AnalyticsClients.hpp"
 #include "template/services/AnalyticsOutbox.hpp"
 #include "template/services/RemoteSettings.hpp"
 #include "template/utils/InternalLogger.hpp"
@@ -75,6 +76,10 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), world_(
     store_ = engine::PersistentStore::Open(engine::StoreFileIn(options_.dataDir));
     Mirefold::PlayerPrefPersistent::UseStore(store_.get());
     Mirefold::Analytics::AnalyticsOutbox::SetFolder(options_.dataDir / "analytics");
+    // A runtime is a launch of the game: the process-wide client stand-ins start as they
+    // do in a new process, so a run plays the same whatever ran before it in this one.
+    Mirefold::Analytics::FacebookClient::Reset();
+    Mirefold::Analytics::GameAnalyticsClient::Reset();
     Mirefold::FileRemoteSettings::SetDataFolder(options_.dataDir);
     Mirefold::ListExt::Seed(options_.seed);
 

@@ -9,6 +9,7 @@ namespace {
 struct FacebookState {
     bool initialized = false;
     bool initializing = false;
+    uint64_t startUp = 0;  // which start-up is running: the driver of an older one has no say
 };
 FacebookState& Facebook() {
     static FacebookState state;
@@ -41,6 +42,7 @@ void FacebookClient::Init(engine::World& world, std::function<void()> onInitComp
     engine::SceneObject& object = world.CreateObject("FacebookClient");
     world.MarkSurvivesSceneLoads(object);
     auto& driver = object.AddComponent<FacebookClientDriver>();
+    driver.startUp_ = ++Facebook().startUp;
     driver.onInitComplete = std::move(onInitComplete);
     driver.onVisibility = std::move(onVisibility);
 }
@@ -55,10 +57,16 @@ void FacebookClient::LogAppEvent(const std::string& name, std::optional<float> v
 }
 
 void FacebookClient::Reset() {
-    Facebook() = {};
+    // The count goes on, so that a driver of a start-up from before is still an old one.
+    Facebook() = {.startUp = Facebook().startUp};
 }
 
 void FacebookClientDriver::OnStart() { StartRoutine(InitializeCR()); }
+
+FacebookClientDriver::~FacebookClientDriver() {
+    FacebookState& state = Facebook();
+    if (startUp_ != 0 && startUp_ == state.startUp && !state.initialized) state.initializing = false;
+}
 
 engine::Routine FacebookClientDriver::InitializeCR() {
     co_await engine::WaitRealSeconds(FacebookClient::initializationSeconds);

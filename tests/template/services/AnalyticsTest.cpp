@@ -193,6 +193,22 @@ TEST_F(AnalyticsTest, FacebookEventsGoOutInTheOrderTheyWereSent) {
                                   "fb_mobile_level_achieved:1", "level_started:2"));
 }
 
+// The client is process-wide, its start-up runs in a world: a world that ends first must
+// not leave it starting up for ever, deaf to the next world's start.
+TEST_F(AnalyticsTest, AWorldThatEndsDuringStartUpLeavesTheClientFreeToStartInTheNext) {
+    for (int world = 0; world < 2; ++world) {
+        auto& manager = Create("Analytics").AddComponent<AnalyticsManager>();
+        AddService<FacebookAnalyticsService>(manager, "fb");
+        if (world == 0) {
+            StepFrames(2);
+            ASSERT_FALSE(FacebookClient::IsInitialized());
+            ResetWorld();
+        }
+    }
+    StepSeconds(1.0f);
+    EXPECT_TRUE(FacebookClient::IsInitialized());
+}
+
 TEST_F(AnalyticsTest, FinishingStartUpLeavesAPausedGamePaused) {
     auto& manager = Create("Analytics").AddComponent<AnalyticsManager>();
     AddService<FacebookAnalyticsService>(manager, "fb");

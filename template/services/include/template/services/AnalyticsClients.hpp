@@ -7,6 +7,7 @@
 #include "engine/core/Component.hpp"
 #include "template/services/AnalyticsOutbox.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,11 +46,17 @@ public:
     std::function<void()> onInitComplete;
     std::function<void(bool)> onVisibility;
 
+    /// A driver that goes before the start-up it drives completed (destroyed, or its
+    /// world ended) leaves the client free to be started again, in another world.
+    ~FacebookClientDriver() override;
+
 protected:
     void OnStart() override;
 
 private:
+    friend class FacebookClient;
     engine::Routine InitializeCR();
+    uint64_t startUp_ = 0;  // the start-up FacebookClient::Init made it for; 0: a copy or prototype
 };
 
 enum class AdjustEnvironment : int32_t { Sandbox = 0, Production = 1 };
