@@ -2,6 +2,11 @@
 
 #include "Runtime.hpp"
 #include "RunnerBot.hpp"
+#include "engine/core/Fnv1a.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/SceneObject.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "template/flow/GameOverUI.hpp"
@@ -18,6 +23,28 @@ namespace {
 using State = Mirefold::StateGameController::State;
 
 constexpr int kTapEveryFrames = 9;
+
+void AddTree(engine::Fnv1a& digest, const engine::Transform& transform) {
+    const engine::SceneObject& object = transform.Owner();
+    digest.Add(object.Name());
+    digest.AddValue('\0');  // names end, so "ab"+"c" and "a"+"bc" differ
+    digest.AddValue(object.IsActiveInHierarchy());
+    const engine::Vector3 p = transform.Position();
+    const engine::Quaternion q = transform.Rotation();
+    for (const float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) digest.AddValue(f);
+    const int children = transform.ChildCount();
+    digest.AddValue(children);
+    for (int i = 0; i < children; ++i) AddTree(digest, transform.Child(i));
+}
+
+uint64_t WorldDigest(engine::World& world) {
+    engine::Fnv1a digest;
+    for (const engine::Scene* scene : {&world.MainScene(), &world.SurvivingScene()}) {
+        digest.AddValue(scene->RootCount());
+        for (int i = 0; i < scene->RootCount(); ++i) AddTree(digest, scene->Root(i).GetTransform());
+    }
+    return digest.Value();
+}
 
 class Bot {
 public:
@@ -168,6 +195,7 @@ AutoplayResult Autoplay(Runtime& runtime, const AutoplayOptions& options, std::o
             break;
         }
         report.gameSeconds = world.GetTime().time - started;
+        report.stateDigest = WorldDigest(world);
         report.result = panel && panel->title ? panel->title->text : (loop->IsCurrentSessionVictory() ? "VICTORY" : "DEFEAT");
         Print(out, report, options.json);
         result.levels.push_back(report);

@@ -21,6 +21,10 @@ struct LevelReport {
     double wallSeconds = 0;
     float spinSpeed = 0;  ///< the character's spinning speed at the end (runner levels)
     int hits = 0;         ///< hits the character took (runner levels)
+    /// The world as the level ended, bit for bit: every object of the loaded scenes, depth
+    /// first, by name, whether it is active, and its world position and rotation. Runs
+    /// that did the same have the same digest.
+    uint64_t stateDigest = 0;
 };
 
 struct AutoplayOptions {

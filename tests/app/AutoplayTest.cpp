@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <random>
 #include <sstream>
 
@@ -47,12 +50,14 @@ protected:
         output = out.str();
         return result;
     }
-    // What two runs must share: everything a level line says but the wall time.
+    // What two runs must share: everything a level line says but the wall time, and the
+    // world as each level ended.
     static std::vector<std::string> Outcomes(const AutoplayResult& result) {
         std::vector<std::string> out;
         for (const LevelReport& r : result.levels)
             out.push_back(r.name + " " + r.result + " " + std::to_string(r.gameSeconds) + " " +
-                          std::to_string(r.spinSpeed) + " " + std::to_string(r.hits));
+                          std::to_string(r.spinSpeed) + " " + std::to_string(r.hits) + " " +
+                          std::to_string(r.stateDigest));
         return out;
     }
 };
@@ -71,6 +76,51 @@ TEST_F(AutoplayTest, TheBotWinsEveryShippedLevelAndProgressSurvivesARestart) {
     const auto second = Play(1, output).levels;
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0].name, "Level1");
+}
+
+// The default seed's run of the shipped levels one after another, as `whirlrun --headless
+// --autoplay --count 8 --seed 1` plays them, pinned: the frame each level ended on, the
+// spinning speed, the hits and a digest of the world as the level ended. Engine work that should
+// not change what happens (a faster mirror, a cache) must leave this table as it is; a change to a
+// level, a template or the bot that moves it is expected to, and the failure prints the new rows.
+TEST_F(AutoplayTest, TheShippedLevelsPlayAsPinnedWithTheDefaultSeed) {
+    struct Pinned {
+        const char* name;
+        const char* result;
+        int frames;  // game time at 60 frames a second
+        float spinSpeed;
+        int hits;
+        uint64_t stateDigest;
+    };
+    const Pinned pinned[] = {
+        {"Level1", "VICTORY", 797, 0.95f, 1, 0x8a3d0ca059c742ee},
+        {"Level2", "VICTORY", 885, 1.45f, 2, 0x6ab61c49bd37e6ea},
+        {"Level3", "VICTORY", 965, 0.70f, 1, 0x215ef6d896aa0345},
+        {"Level4", "VICTORY", 1207, 1.15f, 2, 0xbbe07114ba738971},
+        {"Level5", "VICTORY", 1083, 0.60f, 4, 0x9d86a3e238050430},
+        {"Level6", "VICTORY", 1378, 1.40f, 3, 0x3e13247cad2aff6f},
+        {"Level7", "VICTORY", 1371, 2.00f, 4, 0xa17c7382c7edac81},
+        {"Level8", "VICTORY", 1478, 1.65f, 5, 0x56ec5df036f0c952},
+    };
+    std::string output;
+    const auto played = Play(8, output).levels;
+    std::ostringstream rows;
+    for (const LevelReport& r : played)
+        rows << "{\"" << r.name << "\", \"" << r.result << "\", " << std::lround(r.gameSeconds * 60)
+             << ", " << r.spinSpeed << "f, " << r.hits << ", 0x" << std::hex << r.stateDigest
+             << std::dec << "},\n";
+    ASSERT_EQ(played.size(), std::size(pinned)) << output;
+    for (size_t i = 0; i < played.size(); ++i) {
+        const LevelReport& r = played[i];
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(r.name, pinned[i].name);
+        EXPECT_EQ(r.result, pinned[i].result);
+        EXPECT_EQ(std::lround(r.gameSeconds * 60), pinned[i].frames);
+        EXPECT_NEAR(r.spinSpeed, pinned[i].spinSpeed, 1e-4f);
+        EXPECT_EQ(r.hits, pinned[i].hits);
+        EXPECT_EQ(r.stateDigest, pinned[i].stateDigest);
+    }
+    if (HasFailure()) ADD_FAILURE() << "the run as played, in the table's form:\n" << rows.str();
 }
 
 TEST_F(AutoplayTest, TheSameSeedPlaysTheSameRun) {

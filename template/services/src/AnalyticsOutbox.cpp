@@ -1,5 +1,6 @@
 #include "template/services/AnalyticsOutbox.hpp"
 
+#include "engine/core/Fnv1a.hpp"
 #include "engine/core/Log.hpp"
 #include "OutboxFile.hpp"
 #include "engine/storage/DataDirectory.hpp"
@@ -114,10 +115,9 @@ std::string AnalyticsOutbox::Quote(std::string_view text) {
 }
 
 std::string AnalyticsOutbox::Fingerprint(std::string_view secret) {
-    // 64-bit FNV-1a: offset basis and prime as published by its authors.
-    uint64_t hash = 14695981039346656037ULL;
-    for (const unsigned char c : secret) hash = (hash ^ c) * 1099511628211ULL;
-    return fmt::format("fnv1a:{:016x}", hash);
+    engine::Fnv1a hash;
+    hash.Add(secret);
+    return fmt::format("fnv1a:{:016x}", hash.Value());
 }
 
 bool AnalyticsOutbox::Append(std::string_view client, std::string_view event, const EventParameters& parameters,
