@@ -75,6 +75,19 @@ public:
     }
 };
 
+/// What a run may need later: a stage and songs, named by path and loaded on first use.
+class Playlist : public Asset {
+    WHIRL_TYPE(Playlist, Asset)
+
+public:
+    static void Describe(TypeBuilder<Playlist>& t) {
+        t.Field("stage", &Playlist::stage);
+        t.Field("songs", &Playlist::songs);
+    }
+    AssetLink<ObjectTemplate> stage;
+    std::vector<AssetLink<SoundClip>> songs;
+};
+
 class LoggerSetting : public Asset {
     WHIRL_TYPE(LoggerSetting, Asset)
 
@@ -249,6 +262,14 @@ protected:
 };
 
 /// Holds a template to make more of, as game code does.
+class LaterSpawner : public Component {
+    WHIRL_TYPE(LaterSpawner, Component)
+
+public:
+    static void Describe(TypeBuilder<LaterSpawner>& t) { t.Field("spawns", &LaterSpawner::spawns); }
+    AssetLink<ObjectTemplate> spawns;
+};
+
 class Spawner : public Component {
     WHIRL_TYPE(Spawner, Component)
 
@@ -262,6 +283,7 @@ inline void RegisterDataTestTypes(TypeRegistry& r) {
     RegisterDataTypes(r);
     r.Add<SoundClip>();
     r.Add<LevelStorage>();
+    r.Add<Playlist>();
     r.Add<LoggerSetting>();
     r.Add<RouteAsset>();
     r.Add<Health>();
@@ -271,6 +293,7 @@ inline void RegisterDataTestTypes(TypeRegistry& r) {
     r.Add<Everything>();
     r.Add<HookProbe>();
     r.Add<Spawner>();
+    r.Add<LaterSpawner>();
 }
 
 }  // namespace engine::testing

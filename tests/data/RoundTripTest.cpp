@@ -82,6 +82,8 @@ private:
                 auto it = index_.find(target);
                 return it == index_.end() ? "outside" : it->second;
             }
+            case FieldKind::AssetLink:
+                return "link:" + type.link(at)->Path();
             case FieldKind::List: {
                 std::string out = "[";
                 for (size_t i = 0; i < type.size(at); ++i)

@@ -36,6 +36,7 @@ std::string_view ToString(FieldKind kind) {
         case FieldKind::TransformRef: return "transform reference";
         case FieldKind::ComponentRef: return "component reference";
         case FieldKind::AssetRef: return "asset reference";
+        case FieldKind::AssetLink: return "asset link (loaded on first use)";
         case FieldKind::List: return "list";
         case FieldKind::Record: return "record";
     }

@@ -14,7 +14,9 @@ AssetDatabase::AssetDatabase(std::filesystem::path assetsRoot, const TypeRegistr
 
 AssetDatabase::AssetDatabase(std::unique_ptr<AssetFiles> files, const TypeRegistry& types,
                              ProjectSettings settings)
-    : state_(std::make_unique<data::DatabaseState>(std::move(files), types, std::move(settings))) {}
+    : state_(std::make_unique<data::DatabaseState>(std::move(files), types, std::move(settings))) {
+    state_->SetLinkSource(this);
+}
 
 AssetDatabase::~AssetDatabase() = default;
 

@@ -23,6 +23,10 @@ public:
                         const std::string& where) override {
         return state_.ResolveAsset(path, target, {file_, line, where});
     }
+    AssetSource* LinkAsset(std::string_view path, const TypeDescription& target, uint32_t line,
+                           const std::string& where) override {
+        return state_.LinkAsset(path, target, {file_, line, where});
+    }
     bool AcceptsObjectRefs() const override { return false; }
     void RequestObjectRef(ObjectRefRequest) override {}
     void ForgetObjectRefs(const FieldLocator&) override {}
@@ -219,24 +223,8 @@ std::unique_ptr<JsonDocument> DatabaseState::ReadDocument(std::string_view file)
 
 AssetEntry* DatabaseState::Open(std::string_view path, const Referrer& from) {
     const std::vector<Candidate> candidates = CandidatesFor(path);
-    if (candidates.empty()) {
-        if (files_->Exists(fmt::format("{}{}", path, AssetDatabase::kSceneExtension))) {
-            Report(
-                from, path,
-                fmt::format("{} is a scene; scenes are loaded, not referred to", QuoteJson(path)));
-        } else {
-            std::string looked = fmt::format("{}{} or {}{}", path, AssetDatabase::kAssetExtension,
-                                             path, AssetDatabase::kTemplateExtension);
-            for (const auto& [extension, importer] : importers_)
-                looked += fmt::format(", {}{}", path, extension);
-            Report(from, path, fmt::format("no asset {} (looked for {})", QuoteJson(path), looked));
-        }
-        return nullptr;
-    }
-    if (candidates.size() > 1) {
-        Report(from, path,
-               fmt::format("the asset path {} is ambiguous: both {} and {} exist", QuoteJson(path),
-                           candidates[0].file, candidates[1].file));
+    if (candidates.size() != 1) {
+        ReportMissing(path, from);
         return nullptr;
     }
     const Candidate& found = candidates.front();
@@ -374,6 +362,55 @@ void DatabaseState::LoadDataAsset(AssetEntry& entry) {
     if (!decoder.DecodeFields(*fields, entry.asset->Type(), *entry.asset, "", {})) return;
     Defer([asset = entry.asset.get(), file = entry.file, lines = FieldLines::Of(*fields), document,
            this] { CheckAsset(*asset, file, lines, *files_, diagnostics_); });
+}
+
+void DatabaseState::ReportMissing(std::string_view path, const Referrer& from) {
+    const std::vector<Candidate> candidates = CandidatesFor(path);
+    if (candidates.size() > 1) {
+        Report(from, path,
+               fmt::format("the asset path {} is ambiguous: both {} and {} exist", QuoteJson(path),
+                           candidates[0].file, candidates[1].file));
+    } else if (files_->Exists(fmt::format("{}{}", path, AssetDatabase::kSceneExtension))) {
+        Report(from, path,
+               fmt::format("{} is a scene; scenes are loaded, not referred to", QuoteJson(path)));
+    } else {
+        std::string looked = fmt::format("{}{} or {}{}", path, AssetDatabase::kAssetExtension, path,
+                                         AssetDatabase::kTemplateExtension);
+        for (const auto& [extension, importer] : importers_)
+            looked += fmt::format(", {}{}", path, extension);
+        Report(from, path, fmt::format("no asset {} (looked for {})", QuoteJson(path), looked));
+    }
+}
+
+AssetSource* DatabaseState::LinkAsset(std::string_view path, const TypeDescription& target,
+                                      const Referrer& from) {
+    std::string error;
+    if (!CheckAssetPath(path, error)) {
+        Report(from, path, fmt::format("invalid asset path {}: {}", QuoteJson(path), error));
+        return nullptr;
+    }
+    // Only what the file's name tells is checked now: the file is read on the first load.
+    const bool wantsTemplate = target.IsA(ObjectTemplate::StaticType());
+    if (const AssetEntry* entry = Find(path)) {
+        if (entry->asset->Type().IsA(target)) return linkSource_;
+        Report(from, path,
+               fmt::format("the asset {} is a {}, not a {}", QuoteJson(path),
+                           entry->asset->Type().name, target.name));
+        return nullptr;
+    }
+    const std::vector<Candidate> candidates = CandidatesFor(path);
+    if (candidates.size() != 1) {
+        ReportMissing(path, from);
+        return nullptr;
+    }
+    const bool isTemplate = candidates.front().kind == FileKind::Template;
+    if (isTemplate != wantsTemplate) {
+        Report(from, path,
+               isTemplate ? fmt::format("{} is a template, not a {}", candidates.front().file, target.name)
+                          : fmt::format("{} is not a template", candidates.front().file));
+        return nullptr;
+    }
+    return linkSource_;
 }
 
 Asset* DatabaseState::ResolveAsset(std::string_view path, const TypeDescription& target,

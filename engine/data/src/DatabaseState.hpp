@@ -72,7 +72,11 @@ public:
     Diagnostics& Problems() override { return diagnostics_; }
     Asset* ResolveAsset(std::string_view path, const TypeDescription& target,
                         const Referrer& from) override;
+    AssetSource* LinkAsset(std::string_view path, const TypeDescription& target,
+                           const Referrer& from) override;
     const TemplateTree* ContainTemplate(std::string_view path, const Referrer& from) override;
+    /// What links decoded here load through (the database that owns this state).
+    void SetLinkSource(AssetSource* source) { linkSource_ = source; }
     void Defer(std::function<void()> check) override { deferred_.push_back(std::move(check)); }
 
 private:
@@ -82,6 +86,7 @@ private:
     };
     std::vector<Candidate> CandidatesFor(std::string_view path) const;
     AssetEntry* Open(std::string_view path, const Referrer& from);
+    void ReportMissing(std::string_view path, const Referrer& from);
     std::unique_ptr<Asset> MakeAsset(const JsonValue& root, const std::string& file, FileKind kind);
     void LoadEntry(AssetEntry& entry);
     void LoadTemplate(AssetEntry& entry);
@@ -95,6 +100,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<AssetEntry>> entries_;
     std::map<std::string, AssetImporter, std::less<>> importers_;
     bool callsOnEnabled_ = true;
+    AssetSource* linkSource_ = nullptr;
 
     // The running operation.
     int depth_ = 0;

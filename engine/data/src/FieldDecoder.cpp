@@ -148,6 +148,8 @@ bool FieldDecoder::DecodeValue(const JsonValue& v, const FieldType& type, void* 
             return DecodeObjectRef(v, type, at);
         case FieldKind::AssetRef:
             return DecodeAssetRef(v, type, at);
+        case FieldKind::AssetLink:
+            return DecodeAssetLink(v, type, at);
         case FieldKind::List:
             return DecodeList(v, type, at);
         case FieldKind::Record:
@@ -351,6 +353,22 @@ bool FieldDecoder::DecodeAssetRef(const JsonValue& v, const FieldType& type, voi
     if (!type.setRef(at, asset))
         return Fail(v, fmt::format("the asset {} is a {}, not a {}", QuoteJson(path.text),
                                    asset->Type().name, type.target()->name));
+    return true;
+}
+
+bool FieldDecoder::DecodeAssetLink(const JsonValue& v, const FieldType& type, void* at) {
+    AssetLinkBase& link = *type.link(at);
+    if (v.IsNull()) {
+        link.Assign(nullptr, {});
+        return true;
+    }
+    if (!v.IsObject() || !OnlyKeys(v, "asset", ""))
+        return Expected(v, "{\"asset\": \"path\"} or null");
+    const JsonValue& path = *v.Find("asset");
+    if (!path.IsString()) return Expected(path, "an asset path in quotes");
+    AssetSource* source = host_.LinkAsset(path.text, *type.target(), v.line, Where());
+    if (!source) return false;
+    link.Assign(source, std::string(path.text));
     return true;
 }
 

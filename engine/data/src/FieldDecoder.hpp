@@ -37,6 +37,10 @@ public:
     /// The asset at `path`, or null once the problem has been reported.
     virtual Asset* ResolveAsset(std::string_view path, const TypeDescription& target, uint32_t line,
                                 const std::string& where) = 0;
+    /// Where a link to the asset at `path` loads from, once the path was found to lead to
+    /// one file of the right kind; null once the problem has been reported.
+    virtual AssetSource* LinkAsset(std::string_view path, const TypeDescription& target,
+                                   uint32_t line, const std::string& where) = 0;
     /// Data assets cannot point at scene objects; templates and scenes can.
     virtual bool AcceptsObjectRefs() const = 0;
     virtual void RequestObjectRef(ObjectRefRequest request) = 0;
@@ -80,6 +84,7 @@ private:
     bool CheckRange(const JsonValue& v, double value);
     bool DecodeObjectRef(const JsonValue& v, const FieldType& type, void* at);
     bool DecodeAssetRef(const JsonValue& v, const FieldType& type, void* at);
+    bool DecodeAssetLink(const JsonValue& v, const FieldType& type, void* at);
     bool DecodeList(const JsonValue& v, const FieldType& type, void* at);
 
     std::string Where() const;

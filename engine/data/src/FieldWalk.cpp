@@ -82,6 +82,11 @@ bool ValuesEqual(const FieldType& type, const void* a, const void* b) {
         case FieldKind::ComponentRef:
         case FieldKind::AssetRef:
             return type.getRef(a) == type.getRef(b);
+        case FieldKind::AssetLink: {
+            AssetLinkBase* x = type.link(const_cast<void*>(a));
+            AssetLinkBase* y = type.link(const_cast<void*>(b));
+            return x->Path() == y->Path() && x->Source() == y->Source();
+        }
         case FieldKind::List: {
             // The accessors take mutable pointers; nothing is written through them here.
             void* x = const_cast<void*>(a);

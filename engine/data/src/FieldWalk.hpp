@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/AssetLink.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/TypeDescription.hpp"
 

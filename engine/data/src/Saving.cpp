@@ -299,6 +299,11 @@ private:
             case FieldKind::ComponentRef:
             case FieldKind::AssetRef:
                 return Reference(type, at, where);
+            case FieldKind::AssetLink: {
+                const AssetLinkBase& link = *type.link(at);
+                if (!link.IsSet()) return JsonOut::Null();
+                return JsonOut::Object().Add("asset", JsonOut::String(link.Path()));
+            }
             case FieldKind::List: {
                 JsonOut out = JsonOut::Array();
                 const size_t n = type.size(at);

@@ -45,6 +45,9 @@ public:
     /// The asset (its data may still be on its way), or null once reported.
     virtual Asset* ResolveAsset(std::string_view path, const TypeDescription& target,
                                 const Referrer& from) = 0;
+    /// Where a link to `path` loads from, or null once reported (see DecodeHost).
+    virtual AssetSource* LinkAsset(std::string_view path, const TypeDescription& target,
+                                   const Referrer& from) = 0;
     /// The compiled tree of a template instanced in this file, or null once reported
     /// (missing, broken, or containing itself).
     virtual const TemplateTree* ContainTemplate(std::string_view path, const Referrer& from) = 0;
@@ -71,6 +74,10 @@ public:
     // DecodeHost
     Asset* ResolveAsset(std::string_view path, const TypeDescription& target, uint32_t line,
                         const std::string& where) override;
+    AssetSource* LinkAsset(std::string_view path, const TypeDescription& target, uint32_t line,
+                           const std::string& where) override {
+        return services_.LinkAsset(path, target, {file_, line, where});
+    }
     bool AcceptsObjectRefs() const override { return true; }
     void RequestObjectRef(ObjectRefRequest request) override;
     void ForgetObjectRefs(const FieldLocator& prefix) override;

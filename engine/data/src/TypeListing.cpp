@@ -47,6 +47,8 @@ std::string Form(const FieldType& type) {
             return fmt::format("reference to a {} component", type.target()->name);
         case FieldKind::AssetRef:
             return fmt::format("reference to a {} asset", type.target()->name);
+        case FieldKind::AssetLink:
+            return fmt::format("link to a {} asset, loaded on first use", type.target()->name);
         case FieldKind::List:
             return fmt::format("list of {}", Form(*type.element));
         case FieldKind::Record:
@@ -93,6 +95,10 @@ std::string Value(const FieldType& type, const void* at) {
         case FieldKind::ComponentRef:
         case FieldKind::AssetRef:
             return type.getRef(at) ? "set" : "null";
+        case FieldKind::AssetLink: {
+            const AssetLinkBase& link = *type.link(const_cast<void*>(at));
+            return link.IsSet() ? "\"" + link.Path() + "\"" : std::string("null");
+        }
         case FieldKind::List: {
             const size_t n = type.size(const_cast<void*>(at));
             return n == 0 ? "[]" : fmt::format("{} element(s)", n);

@@ -4,8 +4,10 @@
 /// random numbers, type descriptions and the log. Depends on engine/math only.
 
 #include "engine/core/Asset.hpp"
+#include "engine/core/AssetLink.hpp"
 #include "engine/core/Component.hpp"
 #include "engine/core/Event.hpp"
+#include "engine/core/Fnv1a.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Ref.hpp"

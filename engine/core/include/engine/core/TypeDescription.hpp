@@ -75,6 +75,7 @@ enum class FieldKind {
     TransformRef,  ///< Ref<Transform>: written in data as a reference to its object
     ComponentRef,  ///< Ref<T> with T a component type
     AssetRef,      ///< Ref<T> with T a data-asset type
+    AssetLink,     ///< AssetLink<T>: a data asset named by path, loaded on first use
     List,          ///< std::vector<element>
     Record,        ///< a plain nested struct with its own description
 };
@@ -103,6 +104,8 @@ struct EnumDescription {
 template <typename E>
 struct EnumTraits;
 
+class AssetLinkBase;
+
 /// How to reach a value of one field type through a type-erased pointer. Every
 /// pointer passed in points at a value of exactly this field type.
 struct FieldType {
@@ -120,6 +123,8 @@ struct FieldType {
     // and writes its scene object.
     Object* (*getRef)(const void*) = nullptr;
     bool (*setRef)(void*, Object*) = nullptr;  ///< false when the object has the wrong type
+    // Asset links: the link itself (see AssetLink.hpp).
+    AssetLinkBase* (*link)(void*) = nullptr;
     // Lists.
     size_t (*size)(const void*) = nullptr;
     void (*resize)(void*, size_t) = nullptr;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/core/Asset.hpp"
+#include "engine/core/AssetLink.hpp"
 #include "engine/core/TypeRegistry.hpp"
 #include "engine/data/AssetFiles.hpp"
 #include "engine/data/ObjectTemplate.hpp"
@@ -40,7 +41,7 @@ class DatabaseState;
 using AssetImporter =
     std::function<std::unique_ptr<Asset>(std::string_view bytes, std::string& error)>;
 
-class AssetDatabase {
+class AssetDatabase final : public AssetSource {
 public:
     static constexpr std::string_view kTemplateExtension = ".template.json";
     static constexpr std::string_view kAssetExtension = ".asset.json";
@@ -91,6 +92,12 @@ public:
     const TypeRegistry& Types() const;
     const ProjectSettings& Settings() const;
     const AssetFiles& Files() const;
+
+    /// AssetSource: what the links its files hold load through (Load with a type).
+    Asset* LoadLinked(std::string_view path, const TypeDescription& type,
+                      std::vector<std::string>* problems) override {
+        return Load(path, type, problems);
+    }
 
     /// Internal to the data module.
     data::DatabaseState& State() { return *state_; }
