@@ -8,13 +8,20 @@
 namespace Mirefold {
 
 LevelController* PrefabBasedLevelAsset::LoadLevelImmediately(engine::World& world) {
-    if (!levelPrefab) {
+    if (!levelPrefab.IsSet()) {
         engine::Log::Errorf("PrefabBasedLevelAsset", "level '{}' has no levelPrefab", Name());
         return nullptr;
     }
-    engine::SceneObject& root = engine::Instantiate(world, *levelPrefab);
+    std::vector<std::string> problems;
+    const engine::ObjectTemplate* prefab = levelPrefab.Load(&problems);
+    if (!prefab) {
+        engine::Log::Errorf("PrefabBasedLevelAsset", "level '{}' cannot load {}:", Name(), levelPrefab.Path());
+        for (const std::string& problem : problems) engine::Log::Error("PrefabBasedLevelAsset", problem);
+        return nullptr;
+    }
+    engine::SceneObject& root = engine::Instantiate(world, *prefab);
     if (auto* controller = root.GetComponent<LevelController>()) return controller;
-    engine::Log::Errorf("PrefabBasedLevelAsset", "the root of '{}' carries no LevelController", levelPrefab->Path());
+    engine::Log::Errorf("PrefabBasedLevelAsset", "the root of '{}' carries no LevelController", prefab->Path());
     world.Destroy(root);
     return nullptr;
 }

@@ -1,9 +1,12 @@
 #pragma once
 /// PrefabBasedLevelAsset: a level made by instantiating an object template whose root
-/// carries the level's LevelController. Loading happens inside the call (the poll
-/// objects report finished at once); unloading destroys the level's root at the end of
-/// the frame.
+/// carries the level's LevelController. The template is read and checked when the level
+/// is first loaded, not with the level list, so a game starts as fast with a hundred
+/// levels as with one (`whirlrun validate` checks every file all the same). Loading
+/// happens inside the call (the poll objects report finished at once); unloading destroys
+/// the level's root at the end of the frame.
 
+#include "engine/core/AssetLink.hpp"
 #include "engine/data/ObjectTemplate.hpp"
 #include "template/flow/LevelAsset.hpp"
 
@@ -17,12 +20,12 @@ public:
         t.Field("levelPrefab", &PrefabBasedLevelAsset::levelPrefab, "template whose root has a LevelController");
     }
 
-    engine::Ref<engine::ObjectTemplate> levelPrefab;
+    engine::AssetLink<engine::ObjectTemplate> levelPrefab;
 
     bool CanBeLoadedImmediately() override { return true; }
     bool CanBeUnloadedImmediately() override { return true; }
-    /// The new instance's controller; null (logged, the instance removed again) when the
-    /// template's root has none.
+    /// The new instance's controller; null (logged) when the template cannot be loaded or
+    /// its root has no LevelController (the instance is removed again).
     LevelController* LoadLevelImmediately(engine::World& world) override;
     std::unique_ptr<IAsyncLevelLoad> LoadLevelAsync(engine::World& world) override;
     void UnLoadLevelImmediately(LevelController& level) override;
