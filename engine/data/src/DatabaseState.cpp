@@ -406,8 +406,9 @@ AssetSource* DatabaseState::LinkAsset(std::string_view path, const TypeDescripti
     const bool isTemplate = candidates.front().kind == FileKind::Template;
     if (isTemplate != wantsTemplate) {
         Report(from, path,
-               isTemplate ? fmt::format("{} is a template, not a {}", candidates.front().file, target.name)
-                          : fmt::format("{} is not a template", candidates.front().file));
+               isTemplate
+                   ? fmt::format("{} is a template, not a {}", candidates.front().file, target.name)
+                   : fmt::format("{} is not a template", candidates.front().file));
         return nullptr;
     }
     return linkSource_;

@@ -15,13 +15,16 @@ LevelController* PrefabBasedLevelAsset::LoadLevelImmediately(engine::World& worl
     std::vector<std::string> problems;
     const engine::ObjectTemplate* prefab = levelPrefab.Load(&problems);
     if (!prefab) {
-        engine::Log::Errorf("PrefabBasedLevelAsset", "level '{}' cannot load {}:", Name(), levelPrefab.Path());
-        for (const std::string& problem : problems) engine::Log::Error("PrefabBasedLevelAsset", problem);
+        engine::Log::Errorf("PrefabBasedLevelAsset", "level '{}' cannot load {}:", Name(),
+                            levelPrefab.Path());
+        for (const std::string& problem : problems)
+            engine::Log::Error("PrefabBasedLevelAsset", problem);
         return nullptr;
     }
     engine::SceneObject& root = engine::Instantiate(world, *prefab);
     if (auto* controller = root.GetComponent<LevelController>()) return controller;
-    engine::Log::Errorf("PrefabBasedLevelAsset", "the root of '{}' carries no LevelController", prefab->Path());
+    engine::Log::Errorf("PrefabBasedLevelAsset", "the root of '{}' carries no LevelController",
+                        prefab->Path());
     world.Destroy(root);
     return nullptr;
 }
