@@ -6,7 +6,15 @@
 #include <charconv>
 #include <ostream>
 
+#include "Runtime.hpp"
+#include "template/flow/StateGameController.hpp"
+
 namespace app {
+
+void StoreProgressBefore(Runtime& runtime, int level) {
+    // The stored value is the 0-based index of the last level won.
+    runtime.Store().SetInt(Mirefold::StateGameController::kAchievedLevelKey, level - 2);
+}
 
 std::optional<std::vector<int>> ParseLevelChoice(const std::string& text, int levelCount, std::string& error) {
     std::vector<int> levels;

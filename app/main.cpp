@@ -122,7 +122,7 @@ std::optional<app::AutoplayResult> PlayRun(const app::Options& o, const Launch& 
     options.json = o.json;
     options.pushInput = !o.replayPath;
     options.summary = !level;  // chosen levels are summed up once, over all their runs
-    if (level) runtime.Store().SetInt(Mirefold::StateGameController::kAchievedLevelKey, *level - 2);
+    if (level) app::StoreProgressBefore(runtime, *level);
     return app::Autoplay(runtime, options, out);
 }
 

@@ -12,6 +12,7 @@
 
 #include "../support/ShippedAssets.hpp"
 #include "Autoplay.hpp"
+#include "LevelChoice.hpp"
 #include "Runtime.hpp"
 #include "engine/animation/Animation.hpp"
 #include "engine/audio/Audio.hpp"
@@ -30,7 +31,6 @@
 #include "game/track/RobotObstacle.hpp"
 #include "game/weapons/LethalWeapon.hpp"
 #include "template/TemplateTypes.hpp"
-#include "template/flow/StateGameController.hpp"
 
 namespace {
 
@@ -196,7 +196,7 @@ void AutoplayLevel(benchmark::State& state) {
             state.SkipWithError("the game did not start");
             break;
         }
-        runtime.Store().SetInt(Mirefold::StateGameController::kAchievedLevelKey, level - 2);
+        app::StoreProgressBefore(runtime, level);
         app::AutoplayOptions autoplay;
         autoplay.count = 1;
         autoplay.summary = false;

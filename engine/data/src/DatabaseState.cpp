@@ -189,13 +189,16 @@ bool DatabaseState::HasFileFor(std::string_view path) const {
     return !CandidatesFor(path).empty();
 }
 
+bool DatabaseState::CheckPath(std::string_view path, const Referrer& from) {
+    std::string error;
+    if (CheckAssetPath(path, error)) return true;
+    Report(from, path, fmt::format("invalid asset path {}: {}", QuoteJson(path), error));
+    return false;
+}
+
 AssetEntry* DatabaseState::Resolve(std::string_view path, const TypeDescription* expected,
                                    const Referrer& from) {
-    std::string error;
-    if (!CheckAssetPath(path, error)) {
-        Report(from, path, fmt::format("invalid asset path {}: {}", QuoteJson(path), error));
-        return nullptr;
-    }
+    if (!CheckPath(path, from)) return nullptr;
     AssetEntry* entry = Find(path);
     if (!entry) entry = Open(path, from);
     if (!entry) return nullptr;
@@ -224,7 +227,7 @@ std::unique_ptr<JsonDocument> DatabaseState::ReadDocument(std::string_view file)
 AssetEntry* DatabaseState::Open(std::string_view path, const Referrer& from) {
     const std::vector<Candidate> candidates = CandidatesFor(path);
     if (candidates.size() != 1) {
-        ReportMissing(path, from);
+        ReportMissing(path, candidates, from);
         return nullptr;
     }
     const Candidate& found = candidates.front();
@@ -364,8 +367,8 @@ void DatabaseState::LoadDataAsset(AssetEntry& entry) {
            this] { CheckAsset(*asset, file, lines, *files_, diagnostics_); });
 }
 
-void DatabaseState::ReportMissing(std::string_view path, const Referrer& from) {
-    const std::vector<Candidate> candidates = CandidatesFor(path);
+void DatabaseState::ReportMissing(std::string_view path, const std::vector<Candidate>& candidates,
+                                  const Referrer& from) {
     if (candidates.size() > 1) {
         Report(from, path,
                fmt::format("the asset path {} is ambiguous: both {} and {} exist", QuoteJson(path),
@@ -384,13 +387,8 @@ void DatabaseState::ReportMissing(std::string_view path, const Referrer& from) {
 
 AssetSource* DatabaseState::LinkAsset(std::string_view path, const TypeDescription& target,
                                       const Referrer& from) {
-    std::string error;
-    if (!CheckAssetPath(path, error)) {
-        Report(from, path, fmt::format("invalid asset path {}: {}", QuoteJson(path), error));
-        return nullptr;
-    }
+    if (!CheckPath(path, from)) return nullptr;
     // Only what the file's name tells is checked now: the file is read on the first load.
-    const bool wantsTemplate = target.IsA(ObjectTemplate::StaticType());
     if (const AssetEntry* entry = Find(path)) {
         if (entry->asset->Type().IsA(target)) return linkSource_;
         Report(from, path,
@@ -400,11 +398,11 @@ AssetSource* DatabaseState::LinkAsset(std::string_view path, const TypeDescripti
     }
     const std::vector<Candidate> candidates = CandidatesFor(path);
     if (candidates.size() != 1) {
-        ReportMissing(path, from);
+        ReportMissing(path, candidates, from);
         return nullptr;
     }
     const bool isTemplate = candidates.front().kind == FileKind::Template;
-    if (isTemplate != wantsTemplate) {
+    if (isTemplate != target.IsA(ObjectTemplate::StaticType())) {
         Report(from, path,
                isTemplate
                    ? fmt::format("{} is a template, not a {}", candidates.front().file, target.name)

@@ -86,7 +86,11 @@ private:
     };
     std::vector<Candidate> CandidatesFor(std::string_view path) const;
     AssetEntry* Open(std::string_view path, const Referrer& from);
-    void ReportMissing(std::string_view path, const Referrer& from);
+    /// Reports a path that is not valid; false then.
+    bool CheckPath(std::string_view path, const Referrer& from);
+    /// Reports why `candidates` (not exactly one) give no asset for `path`.
+    void ReportMissing(std::string_view path, const std::vector<Candidate>& candidates,
+                       const Referrer& from);
     std::unique_ptr<Asset> MakeAsset(const JsonValue& root, const std::string& file, FileKind kind);
     void LoadEntry(AssetEntry& entry);
     void LoadTemplate(AssetEntry& entry);

@@ -339,36 +339,42 @@ bool FieldDecoder::DecodeObjectRef(const JsonValue& v, const FieldType& type, vo
     return true;
 }
 
+bool FieldDecoder::ReadAssetPath(const JsonValue& v, const JsonValue*& path) {
+    path = nullptr;
+    if (v.IsNull()) return true;
+    if (!v.IsObject() || !OnlyKeys(v, "asset", ""))
+        return Expected(v, "{\"asset\": \"path\"} or null");
+    path = v.Find("asset");
+    if (!path->IsString()) return Expected(*path, "an asset path in quotes");
+    return true;
+}
+
 bool FieldDecoder::DecodeAssetRef(const JsonValue& v, const FieldType& type, void* at) {
-    if (v.IsNull()) {
+    const JsonValue* path = nullptr;
+    if (!ReadAssetPath(v, path)) return false;
+    if (!path) {
         type.setRef(at, nullptr);
         return true;
     }
-    if (!v.IsObject() || !OnlyKeys(v, "asset", ""))
-        return Expected(v, "{\"asset\": \"path\"} or null");
-    const JsonValue& path = *v.Find("asset");
-    if (!path.IsString()) return Expected(path, "an asset path in quotes");
-    Asset* asset = host_.ResolveAsset(path.text, *type.target(), v.line, Where());
+    Asset* asset = host_.ResolveAsset(path->text, *type.target(), v.line, Where());
     if (!asset) return false;
     if (!type.setRef(at, asset))
-        return Fail(v, fmt::format("the asset {} is a {}, not a {}", QuoteJson(path.text),
+        return Fail(v, fmt::format("the asset {} is a {}, not a {}", QuoteJson(path->text),
                                    asset->Type().name, type.target()->name));
     return true;
 }
 
 bool FieldDecoder::DecodeAssetLink(const JsonValue& v, const FieldType& type, void* at) {
     AssetLinkBase& link = *type.link(at);
-    if (v.IsNull()) {
+    const JsonValue* path = nullptr;
+    if (!ReadAssetPath(v, path)) return false;
+    if (!path) {
         link.Assign(nullptr, {});
         return true;
     }
-    if (!v.IsObject() || !OnlyKeys(v, "asset", ""))
-        return Expected(v, "{\"asset\": \"path\"} or null");
-    const JsonValue& path = *v.Find("asset");
-    if (!path.IsString()) return Expected(path, "an asset path in quotes");
-    AssetSource* source = host_.LinkAsset(path.text, *type.target(), v.line, Where());
+    AssetSource* source = host_.LinkAsset(path->text, *type.target(), v.line, Where());
     if (!source) return false;
-    link.Assign(source, std::string(path.text));
+    link.Assign(source, std::string(path->text));
     return true;
 }
 

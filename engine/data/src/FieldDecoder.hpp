@@ -83,6 +83,8 @@ private:
     /// The range of the field being read, checked against a value read from `v`.
     bool CheckRange(const JsonValue& v, double value);
     bool DecodeObjectRef(const JsonValue& v, const FieldType& type, void* at);
+    // The path of {"asset": "path"}; `path` is null for a JSON null. False once reported.
+    bool ReadAssetPath(const JsonValue& v, const JsonValue*& path);
     bool DecodeAssetRef(const JsonValue& v, const FieldType& type, void* at);
     bool DecodeAssetLink(const JsonValue& v, const FieldType& type, void* at);
     bool DecodeList(const JsonValue& v, const FieldType& type, void* at);
