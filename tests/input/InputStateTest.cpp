@@ -85,7 +85,9 @@ TEST_F(InputStateTest, OnlyTheFirstFingerAndThePrimaryButtonDriveThePointer) {
     input.PushEvent(InputEvent::Release({12, 12}, PointerDevice::Touch, 7));
     StepFrames(1);
     EXPECT_TRUE(input.GetPointerUp());
-    EXPECT_FALSE(input.HasPointerPosition());  // a lifted finger points nowhere
+    EXPECT_TRUE(input.HasPointerPosition());  // the release frame still knows where it lifted
+    StepFrames(1);
+    EXPECT_FALSE(input.HasPointerPosition());  // then a lifted finger points nowhere
     input.PushEvent(InputEvent::Press({1, 1}, PointerDevice::Mouse, 1));  // right button
     StepFrames(1);
     EXPECT_FALSE(input.GetPointerDown());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "engine/input/Input.hpp"
 #include "engine/platform/Application.hpp"
@@ -82,6 +83,69 @@ TEST_F(InterfaceBridgeTest, InputPressesReachInterfaceElementsTheSameFrame) {
     input.PushPress({100, 100});  // off the panel
     app->RunFrames(2);
     EXPECT_EQ(presses->count, 1);
+}
+
+// What game code reading the primary pointer saw, frame by frame, in its update.
+class GamePointer final : public Component {
+    WHIRL_TYPE(GamePointer, Component)
+
+public:
+    static void Describe(TypeBuilder<GamePointer>&) {}
+    std::string seen;
+
+protected:
+    void OnUpdate() override {
+        const Input* input = Input::Find(GetWorld());
+        seen += input->GetPointerDown() ? 'D' : input->GetPointer() ? 'H' : input->GetPointerUp() ? 'U' : '-';
+    }
+};
+
+TEST_F(InterfaceBridgeTest, PressesOnAControlAreTheInterfacesAndGameCodeNeverSeesThem) {
+    Input& input = *Input::Find(GetWorld());
+    GamePointer& game = Create("Game").AddComponent<GamePointer>();
+    struct Case {
+        const char* name;
+        PointerDevice device;
+        Vector2 at;
+        const char* gameSees;
+        int controlPresses;
+    };
+    const Case cases[] = {
+        {"a mouse press on the panel", PointerDevice::Mouse, {10, 10}, "---", 1},
+        {"a finger on the panel", PointerDevice::Touch, {10, 10}, "---", 1},
+        {"a mouse press off it", PointerDevice::Mouse, {100, 100}, "DHU", 0},
+        {"a finger off it", PointerDevice::Touch, {100, 100}, "DHU", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.seen.clear();
+        const int before = presses->count;
+        input.PushEvent(InputEvent::Press(c.at, c.device));
+        app->RunFrames(2);
+        input.PushEvent(InputEvent::Release(c.at, c.device));
+        app->RunFrames(1);
+        EXPECT_EQ(game.seen, c.gameSees);
+        EXPECT_EQ(presses->count - before, c.controlPresses);
+        app->RunFrames(1);
+    }
+    // A label nobody answers lets presses through to the game.
+    presses->SetEnabled(false);
+    game.seen.clear();
+    input.PushPress({10, 10});
+    app->RunFrames(1);
+    EXPECT_EQ(game.seen, "D");
+}
+
+TEST_F(InterfaceBridgeTest, AGameTapRightAfterAControlsReleaseIsTheGames) {
+    Input& input = *Input::Find(GetWorld());
+    GamePointer& game = Create("Game").AddComponent<GamePointer>();
+    input.PushPress({10, 10});
+    app->RunFrames(1);
+    // The finger leaves the control and another comes down on the world in one frame.
+    input.PushRelease({10, 10});
+    input.PushPress({100, 100});
+    app->RunFrames(2);
+    EXPECT_EQ(game.seen, "-DH");
 }
 
 }  // namespace

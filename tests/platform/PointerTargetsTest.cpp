@@ -34,13 +34,14 @@ protected:
         cam.AddComponent<Camera>();
         ball.GetTransform().SetPosition({0, 0, 5});
         InstallPointerTargets(
-            GetWorld(), [this](const Ray& ray, float maxDistance) -> SceneObject* {
+            GetWorld(), [this](const Ray& ray, float maxDistance) -> std::vector<SceneObject*> {
                 ++casts;
                 lastMax = maxDistance;
                 const Vector3 toCentre = ball.GetTransform().Position() - ray.origin;
                 const float along = Vector3::Dot(toCentre, ray.direction);
                 const float miss = (toCentre - ray.direction * along).Length();
-                return along > 0 && miss <= 1.0f ? &ball : nullptr;
+                if (along <= 0 || miss > 1.0f) return {};
+                return {&ball};
             });
     }
     Input& input = Input::For(GetWorld());
@@ -67,6 +68,25 @@ TEST_F(PointerTargetsTest, WithoutAMainCameraNothingIsUnderThePointer) {
     StepFrames(1);
     EXPECT_EQ(hover.entered, 0);
     EXPECT_EQ(casts, 0);
+}
+
+TEST_F(PointerTargetsTest, ADraggedObjectMarkedPassThroughNeverHidesWhatLiesBehindIt) {
+    // A dragged weapon in front of the ball, both on the camera's axis.
+    SceneObject& dragged = Create("Dragged");
+    SceneObject& blade = Create("Blade", &dragged.GetTransform());
+    Hover& draggedHover = blade.AddComponent<Hover>();
+    InstallPointerTargets(GetWorld(), [&](const Ray&, float) -> std::vector<SceneObject*> {
+        return {&blade, &ball};
+    });
+    input.PushMove({100, 100});
+    StepFrames(1);
+    EXPECT_EQ(input.PointerTarget(), &blade);
+    input.SetPointerPassThrough(dragged);
+    input.PushMove({101, 100});
+    StepFrames(1);
+    EXPECT_EQ(input.PointerTarget(), &ball);
+    EXPECT_EQ(draggedHover.exited, 1);
+    EXPECT_EQ(hover.entered, 1);
 }
 
 }  // namespace

@@ -231,6 +231,39 @@ TEST_F(PointerEventsTest, IsPointerOverUiReportsWhatCatchesThePointer) {
     EXPECT_EQ(Ui().ObjectUnderPointer(), nullptr);
 }
 
+TEST_F(PointerEventsTest, APressIsTheInterfacesOnlyWhenItLandsOnSomethingThatAnswersIt) {
+    Canvas& canvas = MakeCanvas();
+    Record(MakeImage("Button", canvas, {0, 0, 100, 100}));
+    MakeImage("Label", canvas, {200, 0, 100, 100});  // a target nobody answers
+    Image& scrolled = MakeImage("Scroll", canvas, {400, 0, 100, 100});
+    scrolled.Owner().AddComponent<DragRecorder>();
+    Image& locked = MakeImage("Locked", canvas, {600, 0, 100, 100});
+    Record(locked);
+    locked.Owner().AddComponent<CanvasGroup>().interactable = false;
+    int heard = 0;
+    Ui().SetPressTakenListener([&heard] { ++heard; });
+    const struct {
+        const char* name;
+        Vector2 at;
+        bool taken;
+    } cases[] = {
+        {"a press handler", {50, 50}, true},   {"a label", {250, 50}, false},
+        {"a drag handler", {450, 50}, true},   {"a locked group", {650, 50}, false},
+        {"empty screen", {50, 400}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        heard = 0;
+        Press(c.at);
+        EXPECT_EQ(Ui().TookPress(), c.taken);
+        EXPECT_EQ(heard, c.taken ? 1 : 0);
+        Hold(c.at);
+        EXPECT_FALSE(Ui().TookPress());  // said once, in the frame the press began
+        Release(c.at);
+        EXPECT_EQ(heard, c.taken ? 1 : 0);
+    }
+}
+
 TEST_F(PointerEventsTest, AMissedReleaseStillEndsThePress) {
     Canvas& canvas = MakeCanvas();
     Record(MakeImage("A", canvas, {0, 0, 100, 100}));

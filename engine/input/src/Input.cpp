@@ -100,6 +100,11 @@ void Input::Gather(std::vector<InputEvent>& out) {
 
 void Input::OnSampleInput() {
     pointerDown_ = pointerUp_ = false;
+    releaseTaken_ = false;
+    if (liftedTouch_) {
+        liftedTouch_ = false;
+        if (!primaryActive_) hasPosition_ = false;
+    }
     for (KeyState& k : keys_) k.down = k.up = false;
     frameEvents_.clear();
 
@@ -123,7 +128,19 @@ void Input::OnSampleInput() {
     UpdateTarget();
 }
 
+bool Input::IsPrimary(const InputEvent& e) const {
+    return primaryActive_ && e.device == primaryDevice_ && e.pointer == primaryId_;
+}
+
 void Input::Apply(const InputEvent& e) {
+    // What follows a press in its frame waits for the next one, so the press is seen
+    // where it went down and every tap spans two frames.
+    const bool pointerEvent = e.type == InputEventType::PointerDown ||
+                              e.type == InputEventType::PointerMove || e.type == InputEventType::PointerUp;
+    if (pointerDown_ && pointerEvent) {
+        heldBack_.push_back(e);
+        return;
+    }
     switch (e.type) {
         case InputEventType::Resize:
             SetScreenSize(static_cast<int>(e.position.x), static_cast<int>(e.position.y));
@@ -147,16 +164,16 @@ void Input::Apply(const InputEvent& e) {
             hasPosition_ = true;
             break;
         case InputEventType::PointerUp:
-            if (!primaryActive_ || e.device != primaryDevice_ || e.pointer != primaryId_) return;
-            if (pointerDown_) {
-                heldBack_.push_back(e);
-                return;
-            }
+            if (!IsPrimary(e)) return;
             primaryActive_ = false;
             pointerHeld_ = false;
             pointerUp_ = true;
+            releaseTaken_ = takenByInterface_;
+            takenByInterface_ = false;
             pointerPosition_ = e.position;
-            if (e.device == PointerDevice::Touch) hasPosition_ = false;
+            // The finger keeps its place until the next input phase, so whatever handles
+            // the release still finds what lies under it.
+            if (e.device == PointerDevice::Touch) liftedTouch_ = true;
             break;
         case InputEventType::KeyDown: {
             KeyState& k = keys_[Index(e.key)];
@@ -177,6 +194,28 @@ void Input::Apply(const InputEvent& e) {
         }
     }
     frameEvents_.push_back(e);
+}
+
+void Input::TakePressForInterface() {
+    if (primaryActive_)
+        takenByInterface_ = true;
+    else if (pointerUp_)
+        releaseTaken_ = true;
+}
+
+void Input::SetPointerPassThrough(SceneObject& root, bool passThrough) {
+    std::erase_if(passThrough_, [&root](const Ref<SceneObject>& r) { return !r || r.Get() == &root; });
+    if (passThrough) passThrough_.emplace_back(&root);
+}
+
+bool Input::IsPointerPassThrough(const SceneObject& object) const {
+    for (const Ref<SceneObject>& r : passThrough_) {
+        const SceneObject* root = r.Get();
+        if (!root) continue;
+        for (const Transform* t = &object.GetTransform(); t; t = t->Parent())
+            if (&t->Owner() == root) return true;
+    }
+    return false;
 }
 
 void Input::UpdateTarget() {

@@ -25,10 +25,18 @@ public:
         if (!ui || !input) return;
         const Vector2 screen = input->ScreenSize();
         if (!Vector2::ExactlyEqual(ui->ScreenSize(), screen)) ui->SetScreenSize(screen.x, screen.y);
+        if (ui != listening_) {
+            // The interface tells Input which presses it took, in the same input phase, so
+            // game code reading the pointer in this frame's updates already ignores them.
+            ui->SetPressTakenListener([&world = world_] {
+                if (Input* i = Input::Find(world)) i->TakePressForInterface();
+            });
+            listening_ = ui;
+        }
         UiPointer p;
-        p.down = input->GetPointerDown();
-        p.held = input->GetPointer();
-        p.up = input->GetPointerUp();
+        p.down = input->GetRawPointerDown();
+        p.held = input->GetRawPointer();
+        p.up = input->GetRawPointerUp();
         p.positionPixels = input->PointerPosition();
         // A mouse has a position while not pressed; a lifted finger has none.
         p.hover = input->HasPointerPosition() && !p.held && !p.up;
@@ -37,6 +45,7 @@ public:
 
 private:
     World& world_;
+    UiSystem* listening_ = nullptr;
 };
 
 // The interface's images as textures, uploaded again when their version changes.

@@ -9,13 +9,15 @@ namespace engine {
 
 bool InstallPhysicsPointerTargets(World& world) {
 #if WHIRLRUN_HAVE_PHYSICS
-    InstallPointerTargets(world, [&world](const Ray& ray, float maxDistance) -> SceneObject* {
+    InstallPointerTargets(world, [&world](const Ray& ray, float maxDistance) {
+        std::vector<SceneObject*> objects;
         PhysicsWorld* physics = world.GetModule<PhysicsWorld>();
-        if (!physics) return nullptr;
+        if (!physics) return objects;
         CastOptions options;
         options.maxDistance = maxDistance;
-        const std::optional<CastHit> hit = physics->CastRay(ray, options);
-        return hit && hit->collider ? &hit->collider->Owner() : nullptr;
+        for (const CastHit& hit : physics->CastRayAll(ray, options))
+            if (hit.collider) objects.push_back(&hit.collider->Owner());
+        return objects;
     });
     return true;
 #else

@@ -80,6 +80,7 @@ PointerEventData PointerRouter::MakeEvent(PointerEventKind kind, Vector2 positio
 void PointerRouter::Process(const UiPointer& pointer, const UiRaycastHit* top,
                             float dragThreshold) {
     overUi_ = top != nullptr;
+    tookPress_ = false;
     hit_ = top ? Ref<SceneObject>(&top->graphic->Owner()) : Ref<SceneObject>();
     // A hit inside a group that is not interactable catches the pointer but is nobody's
     // target. Held by Ref: a handler called below may destroy it at once.
@@ -134,6 +135,8 @@ void PointerRouter::Begin(SceneObject* target, Vector2 position) {
     press_.clickHandler = FindHandler<PointerClickHandler>(target, PointerEventKind::PointerClick);
     press_.dragHandler = FindHandler<DragHandler>(target, PointerEventKind::BeginDrag);
     press_.eligibleForClick = true;
+    // Decided before any handler runs: one may destroy itself (a used button does).
+    tookPress_ = press_.downHandler || press_.clickHandler || press_.dragHandler;
     Deliver<PointerDownHandler>(
         press_.downHandler.Get(), MakeEvent(PointerEventKind::PointerDown, position, {}),
         [](PointerDownHandler& h, const PointerEventData& e) { h.OnPointerDown(e); });

@@ -18,6 +18,8 @@ public:
     void Process(const UiPointer& pointer, const UiRaycastHit* top, float dragThreshold);
 
     bool IsOverUi() const { return overUi_; }
+    /// The press that began in the last Process landed on an element that answers it.
+    bool TookPress() const { return tookPress_; }
     SceneObject* ObjectUnderPointer() const { return hit_.Get(); }
 
 private:
@@ -44,6 +46,7 @@ private:
     std::vector<Ref<SceneObject>> previousChain_;  // the one before, while it is replaced
     Ref<SceneObject> hit_;
     bool overUi_ = false;
+    bool tookPress_ = false;
 };
 
 }  // namespace engine::ui

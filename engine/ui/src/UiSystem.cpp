@@ -39,6 +39,14 @@ bool UiSystem::IsPointerOverUI() const {
     return router_->IsOverUi();
 }
 
+bool UiSystem::TookPress() const {
+    return router_->TookPress();
+}
+
+void UiSystem::SetPressTakenListener(std::function<void()> listener) {
+    pressTaken_ = std::move(listener);
+}
+
 SceneObject* UiSystem::ObjectUnderPointer() const {
     return router_->ObjectUnderPointer();
 }
@@ -133,6 +141,7 @@ void UiSystem::OnSampleInput() {
     if (pointer_.OnScreen()) RaycastRoots(pointer_.positionPixels, hits_);
     router_->Process(pointer_, hits_.empty() ? nullptr : &hits_.front(),
                      settings_.dragThresholdPixels);
+    if (router_->TookPress() && pressTaken_) pressTaken_();
     // Edges count once; a frame with no new pointer state keeps position and held.
     pointer_.down = pointer_.up = false;
 }

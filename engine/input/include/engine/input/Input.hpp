@@ -8,8 +8,21 @@
 /// a finder that says which object is under a screen point (the platform installs one
 /// that casts a ray from the main camera into physics).
 ///
-/// A press and its release within one frame are seen as a press in that frame and the
-/// release in the next, so code that polls "held" still sees every tap.
+/// Rules a drop can rely on (mouse and touch alike):
+///   - a press and whatever follows it in the same frame (moves, the release) are split:
+///     the press is seen in its frame at the place it went down, the rest in the next
+///     frame, so code that polls "held" sees every tap and a flick is pressed where the
+///     finger landed (a release and a new press in one frame both show in it);
+///   - a release keeps its position for its frame: the object under it is still the
+///     pointer's target while release handlers run; a lifted finger loses its position
+///     (and leaves its target) at the next input phase;
+///   - objects marked pass-through (SetPointerPassThrough: what is being dragged) never
+///     hide what lies under them from the pointer;
+///   - a press the interface takes (TakePressForInterface, called by the interface when
+///     the press lands on a control) is not seen by game code: GetPointerDown, GetPointer
+///     and GetPointerUp stay false until that press has ended. The position is still
+///     reported, and the raw edges (GetRawPointerDown ...) still show it, for the
+///     interface itself.
 ///
 /// One per world, owned by the world (World::AddModule). Positions are screen pixels
 /// with the origin at the bottom left.
@@ -40,10 +53,18 @@ public:
     /// The world's input module, added when it has none (add it before the first frame).
     static Input& For(World& world);
 
-    // The primary pointer.
-    bool GetPointerDown() const { return pointerDown_; }
-    bool GetPointer() const { return pointerHeld_; }
-    bool GetPointerUp() const { return pointerUp_; }
+    // The primary pointer, as game code sees it: without presses the interface took.
+    bool GetPointerDown() const { return pointerDown_ && !takenByInterface_; }
+    bool GetPointer() const { return pointerHeld_ && !takenByInterface_; }
+    bool GetPointerUp() const { return pointerUp_ && !releaseTaken_; }
+    // The primary pointer with every press, for the interface.
+    bool GetRawPointerDown() const { return pointerDown_; }
+    bool GetRawPointer() const { return pointerHeld_; }
+    bool GetRawPointerUp() const { return pointerUp_; }
+    /// The press in progress (or released this frame) belongs to the interface: game code
+    /// does not see it. Called in the input phase; does nothing when no press is on.
+    void TakePressForInterface();
+    bool IsPressTakenByInterface() const { return takenByInterface_ || releaseTaken_; }
     Vector2 PointerPosition() const { return pointerPosition_; }
     /// A mouse has reported a position, or a finger is down.
     bool HasPointerPosition() const { return hasPosition_; }
@@ -96,6 +117,11 @@ public:
     bool HasTargetFinder() const { return static_cast<bool>(finder_); }
     /// The object the pointer is over, as of this frame's input phase.
     SceneObject* PointerTarget() const { return target_.Get(); }
+    /// Marks `root` and everything under it as transparent to the pointer (or clears the
+    /// mark): the finder passes over it to what lies behind. The mark goes with the object.
+    void SetPointerPassThrough(SceneObject& root, bool passThrough = true);
+    /// True when `object` or one of its ancestors is marked pass-through.
+    bool IsPointerPassThrough(const SceneObject& object) const;
 
     void OnSampleInput() override;
 
@@ -109,11 +135,12 @@ private:
     }
     void Gather(std::vector<InputEvent>& out);
     void Apply(const InputEvent& e);
+    bool IsPrimary(const InputEvent& e) const;
     void UpdateTarget();
 
     World* world_;
     std::vector<InputEvent> pushed_;
-    std::vector<InputEvent> heldBack_;  // releases of presses made in the previous frame
+    std::vector<InputEvent> heldBack_;  // what followed a press in the previous frame
     std::vector<InputEvent> raw_;
     std::vector<InputEvent> frameEvents_;
     std::vector<ScriptedInput::Planned> script_;
@@ -126,6 +153,9 @@ private:
 
     bool pointerDown_ = false, pointerHeld_ = false, pointerUp_ = false, hasPosition_ = false;
     bool primaryActive_ = false;
+    bool takenByInterface_ = false;  // the press in progress
+    bool releaseTaken_ = false;      // this frame's release ended a press the interface took
+    bool liftedTouch_ = false;  // a finger lifted last frame: it loses its position now
     PointerDevice primaryDevice_ = PointerDevice::Mouse;
     int primaryId_ = 0;
     Vector2 pointerPosition_;
@@ -134,6 +164,7 @@ private:
 
     TargetFinder finder_;
     Ref<SceneObject> target_;
+    std::vector<Ref<SceneObject>> passThrough_;
 };
 
 /// Registers the input module's types (none are components; kept for symmetry with the

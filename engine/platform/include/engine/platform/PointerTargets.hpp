@@ -1,10 +1,13 @@
 #pragma once
 /// Which object the pointer is over: a ray from the main camera through the pointer's
 /// screen position, cast by a function the caller gives (a physics ray cast, or a stub in
-/// tests). Installs the finder in the world's Input so components get OnPointerEntered
-/// and OnPointerExited. The function must stay valid while the world runs.
+/// tests). The nearest object hit that Input does not mark pass-through is the target, so
+/// a dragged object never hides what lies under it. Installs the finder in the world's
+/// Input so components get OnPointerEntered and OnPointerExited. The function must stay
+/// valid while the world runs.
 
 #include <functional>
+#include <vector>
 
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/World.hpp"
@@ -12,8 +15,8 @@
 
 namespace engine {
 
-/// The object hit (the collider's object), or null for nothing.
-using RayCastFunction = std::function<SceneObject*(const Ray& ray, float maxDistance)>;
+/// Every object hit (the colliders' objects), nearest first; empty for nothing.
+using RayCastFunction = std::function<std::vector<SceneObject*>(const Ray& ray, float maxDistance)>;
 
 void InstallPointerTargets(World& world, RayCastFunction cast);
 

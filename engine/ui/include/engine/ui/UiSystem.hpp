@@ -30,6 +30,12 @@
 ///     moves, and EndDrag at the release;
 ///   - PointerEnter and PointerExit go to the objects along the hit's ancestry as the
 ///     pointer comes onto and leaves them (a touch that lifts leaves everything);
+///   - a press that lands on an element answering it (a down, click or drag handler from
+///     the hit up, in an interactable group) is the interface's: TookPress says so for the
+///     frame it began, and the press-taken listener hears it then, after the handlers,
+///     still inside the input phase (the platform tells Input, so game code that reads the
+///     primary pointer never sees that press). A press on a graphic nobody answers (a
+///     label, a backdrop) is not taken;
 ///   - a press whose release never came (a frame with neither held nor up) ends there,
 ///     without a click, since where it lifted is unknown.
 /// One pointer is tracked (the first touch, or the mouse).
@@ -39,6 +45,7 @@
 #include "engine/math/Vector2.hpp"
 #include "engine/ui/UiDrawList.hpp"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -100,6 +107,11 @@ public:
     /// True when the last input phase found a graphic under the pointer (game code that
     /// reacts to taps in the world ignores those).
     bool IsPointerOverUI() const;
+    /// The press that began in the last input phase landed on an element that answers it.
+    bool TookPress() const;
+    /// Called in the input phase whenever TookPress becomes true (one listener; empty
+    /// clears it). The listener must stay valid while the module lives.
+    void SetPressTakenListener(std::function<void()> listener);
     /// The object of the graphic under the pointer at the last input phase, or null.
     SceneObject* ObjectUnderPointer() const;
     /// Every raycast-target graphic under a screen point, topmost first (lays out first).
@@ -147,6 +159,7 @@ private:
     std::vector<Registered> canvases_;
     std::vector<Root> roots_;          // scratch of CollectRoots, kept for its capacity
     std::vector<UiRaycastHit> hits_;   // scratch of the input phase
+    std::function<void()> pressTaken_;
     std::unique_ptr<ui::PointerRouter> router_;
     UiDrawList drawList_;
     bool drawListCurrent_ = false;          // built since the last render phase
