@@ -8,6 +8,7 @@
 #include "engine/core/Transform.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/input/PersonInput.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "template/flow/GameOverUI.hpp"
 #include "template/flow/StateGameController.hpp"
@@ -23,6 +24,8 @@ namespace {
 using State = Mirefold::StateGameController::State;
 
 constexpr int kTapEveryFrames = 9;
+// A person who pressed a panel button and saw nothing happen presses it again after this.
+constexpr int kPersonPanelRetryFrames = 45;
 
 void AddTree(engine::Fnv1a& digest, const engine::Transform& transform) {
     const engine::SceneObject& object = transform.Owner();
@@ -48,7 +51,10 @@ uint64_t WorldDigest(engine::World& world) {
 
 class Bot {
 public:
-    Bot(Runtime& runtime, bool pushInput, int budget) : runtime_(runtime), pushInput_(pushInput), budget_(budget) {}
+    Bot(Runtime& runtime, bool pushInput, int budget, engine::PersonInput* person)
+        : runtime_(runtime), pushInput_(pushInput), budget_(budget), person_(person) {}
+
+    engine::PersonInput* Person() const { return person_; }
 
     // Each level gets the whole budget, from the end of the one before.
     void StartLevel() { framesLeft_ = budget_; }
@@ -67,6 +73,13 @@ public:
     // While a recording is replayed the bot only keeps its pace: the taps come from the
     // recording, frame for frame.
     void Tap(engine::Vector2 at) {
+        if (person_) {
+            // The hand taps when it gets to it; the bot looks again once it is done.
+            person_->Tap(at);
+            FramesUntil([this] { return !person_->Busy(); });
+            Frame();
+            return;
+        }
         engine::Input* input = pushInput_ ? engine::Input::Find(runtime_.GetWorld()) : nullptr;
         if (input) input->PushPress(at);
         Frame();
@@ -82,8 +95,19 @@ private:
     Runtime& runtime_;
     bool pushInput_;
     int budget_;
+    engine::PersonInput* person_;
     int framesLeft_ = 0;
 };
+
+// The world's person-like hand, made on first use; none while a replay brings the input.
+engine::PersonInput* PersonFor(Runtime& runtime, const AutoplayOptions& options) {
+    if (!options.person || !options.pushInput) return nullptr;
+    engine::World& world = runtime.GetWorld();
+    if (auto* hand = world.GetModule<engine::PersonInput>()) return hand;
+    const engine::PersonStyle style =
+        *options.person == engine::PointerDevice::Mouse ? engine::PersonStyle::Mouse() : engine::PersonStyle{};
+    return &world.AddModule<engine::PersonInput>(world, style, runtime.Options().seed);
+}
 
 std::optional<engine::Vector2> ButtonCenter(const engine::Button* button) {
     if (!button || !button->Owner().IsActiveInHierarchy()) return std::nullopt;
@@ -159,7 +183,7 @@ AutoplayResult Autoplay(Runtime& runtime, const AutoplayOptions& options, std::o
     const int count = options.count > 0 ? options.count : static_cast<int>(loop->GetLevelStorage()->levelAssets.size());
     const int budget = options.frameBudgetPerLevel;
 
-    Bot bot(runtime, options.pushInput, budget);
+    Bot bot(runtime, options.pushInput, budget, PersonFor(runtime, options));
     while (static_cast<int>(result.levels.size()) < count) {
         bot.StartLevel();
         if (!bot.FramesUntil([&] { return loop->CurrentState() == State::Playing; })) {
@@ -174,13 +198,13 @@ AutoplayResult Autoplay(Runtime& runtime, const AutoplayOptions& options, std::o
         const auto wallStart = std::chrono::steady_clock::now();
         // A runner level gets the runner's player; any other level the tapping one. A
         // replay brings its own input, so the runner's player only watches then.
-        std::optional<RunnerBot> runner = RunnerBot::For(world, session->GetLevelController(), options.steer);
+        std::optional<RunnerBot> runner = RunnerBot::For(world, session->GetLevelController(), options.steer, bot.Person());
         int frame = 0;
         const bool ended = bot.FramesUntil([&] {
             if (loop->CurrentState() == State::GameEnded) return true;
             if (runner) {
                 runner->Step(options.pushInput);
-            } else if (++frame % kTapEveryFrames == 0) {
+            } else if (++frame % kTapEveryFrames == 0 && (!bot.Person() || !bot.Person()->Busy())) {
                 bot.Tap(bot.ScreenCenter());
             }
             return false;
@@ -219,7 +243,17 @@ AutoplayResult Autoplay(Runtime& runtime, const AutoplayOptions& options, std::o
         }
         for (int i = 0; i < 20; ++i) bot.Frame();  // let the fade settle: the buttons are interactable
         if (loop->CurrentState() == State::GameEnded) bot.Tap(*target);
-        if (!bot.FramesUntil([&] { return loop->CurrentState() != State::GameEnded; })) {
+        int unanswered = 0;
+        if (!bot.FramesUntil([&] {
+                if (loop->CurrentState() != State::GameEnded) return true;
+                // A person's press can miss or come early: press again while the panel stays.
+                if (bot.Person() && ++unanswered % kPersonPanelRetryFrames == 0) {
+                    target = ButtonCenter(panel->nextButton.Get());
+                    if (!target) target = ButtonCenter(panel->replayButton.Get());
+                    if (target) bot.Tap(*target);
+                }
+                return false;
+            })) {
             result.stoppedEarly = Stalled(bot, "the game-over panel did not lead on", budget);
             break;
         }

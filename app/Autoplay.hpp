@@ -2,12 +2,17 @@
 /// The headless bot: it plays the loaded game as a player does, only through the input
 /// path — the runner's drags, taps and steering (RunnerBot), taps on the screen for other
 /// levels, and presses of the game-over panel's buttons — and reports one line a level
-/// and a summary. It borrows the runtime for the call only.
+/// and a summary. It borrows the runtime for the call only. In person mode every one of
+/// those goes through a person-like hand (engine::PersonInput), which Autoplay adds to the
+/// world when it has none, seeded from the runtime's seed.
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/input/InputEvent.hpp"
 
 namespace app {
 
@@ -36,6 +41,8 @@ struct AutoplayOptions {
     bool json = false;   ///< one JSON object a line
     bool pushInput = true;  ///< false while a recording is replayed
     bool steer = true;      ///< false: a player who only arms the character and taps to start
+    /// Set: play as a person with this device, late, jittered and holding as people do.
+    std::optional<engine::PointerDevice> person;
     int frameBudgetPerLevel = kDefaultFrameBudget;
     bool summary = true;  ///< false when the caller sums several runs up itself
 };

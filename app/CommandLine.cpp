@@ -47,6 +47,7 @@ std::string UsageText() {
            "  whirlrun --headless [--frames N]   play without a window: 10 s of game time, or N "
            "frames\n"
            "  whirlrun --headless --autoplay [--levels all|1,3 | --count N] [--seeds N] [--json]\n"
+           "      [--person [touch|mouse]]   play as a person: late, jittered, resting before letting go\n"
            "  whirlrun --headless --screenshot OUT.png [--at SECONDS] [--scene NAME]\n"
            "  whirlrun --record FILE ... | --replay FILE ...\n"
            "  whirlrun validate [--assets DIR] [PATH...]                    check data files\n"
@@ -82,6 +83,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--autoplay") {
             autoplay = true;
+        } else if (a == "--person") {
+            o.person = engine::PointerDevice::Touch;
+            // The device is optional: a following word that is not an option names it.
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+                const std::string& device = args[++i];
+                if (device == "mouse")
+                    o.person = engine::PointerDevice::Mouse;
+                else if (device != "touch")
+                    return fail("--person takes 'touch' or 'mouse', not '" + device + "'");
+            }
         } else if (a == "--json") {
             o.json = true;
         } else if (a == "--watch") {
@@ -132,6 +143,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (o.mode == Options::Mode::Help) return result;
     if (o.levels && o.count) return fail("--levels and --count cannot be combined");
     if (o.recordPath && o.replayPath) return fail("--record and --replay cannot be combined");
+    if (o.person && (!autoplay || o.screenshotPath)) return fail("--person works only with --autoplay");
     if (o.watch && (autoplay || o.screenshotPath)) return fail("--watch works only when playing, not with --autoplay or --screenshot");
     if (o.frames && (autoplay || o.screenshotPath || o.watch))
         return fail(

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/InputEvent.hpp"
+
 namespace app {
 
 struct Options {
@@ -31,6 +33,8 @@ struct Options {
     std::optional<std::string> replayPath;
     std::vector<std::string> validatePaths;
     std::optional<std::string> typeName;  ///< `whirlrun types TYPE`
+    /// `--person [touch|mouse]` (with --autoplay): the bot plays through a person-like hand.
+    std::optional<engine::PointerDevice> person;
 };
 
 struct ParseResult {

@@ -3,6 +3,7 @@
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/input/PersonInput.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/ui/EventTrigger.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -34,6 +35,11 @@ using engine::Vector3;
 
 constexpr int kDragFrames = 18;
 constexpr int kTapRetryFrames = 15;
+// With a person's hand: how long a drag from the menu to a point takes, how long the bot
+// watches a drop before it drags again, and how long it waits after a tap before another.
+constexpr float kPersonDragSeconds = 0.5f;
+constexpr int kWatchDropFrames = 20;
+constexpr int kPersonTapRetryFrames = 45;
 // World units the running character moves per pixel of finger drag (the running view's
 // pointer plane is 7 units ahead with a 60 degree field of view over 960 pixels).
 constexpr float kUnitsPerPixel = 0.0084f;
@@ -89,15 +95,17 @@ float LaneScore(const std::vector<ThingAhead>& ahead, float x) {
 
 }  // namespace
 
-std::optional<RunnerBot> RunnerBot::For(engine::World& world, Mirefold::LevelController* playing, bool steer) {
+std::optional<RunnerBot> RunnerBot::For(engine::World& world, Mirefold::LevelController* playing, bool steer,
+                                        engine::PersonInput* person) {
     auto* level = playing ? engine::ComponentCast<Level>(playing) : nullptr;
     auto* input = engine::Input::Find(world);
     if (!level || !input) return std::nullopt;
-    return RunnerBot(world, *input, *level, steer);
+    return RunnerBot(world, *input, *level, steer, person);
 }
 
-RunnerBot::RunnerBot(engine::World& world, engine::Input& input, Level& level, bool steer)
-    : world_(&world), input_(&input), level_(&level), hero_(level.player), steer_(steer) {}
+RunnerBot::RunnerBot(engine::World& world, engine::Input& input, Level& level, bool steer, engine::PersonInput* person)
+    : world_(&world), input_(&input), person_(person), level_(&level), hero_(level.player), steer_(steer),
+      presses_(person ? person->Presses() : 0) {}
 
 void RunnerBot::Step(bool act) {
     ++frame_;
@@ -108,8 +116,8 @@ void RunnerBot::Step(bool act) {
         return;
     }
     switch (phase_) {
-        case Phase::Arming: Arm(); break;
-        case Phase::WaitingToStart: TapToStart(); break;
+        case Phase::Arming: person_ ? ArmAsPerson() : Arm(); break;
+        case Phase::WaitingToStart: person_ ? TapToStartAsPerson() : TapToStart(); break;
         case Phase::Running:
             if (steer_) Run();
             else Release();
@@ -149,9 +157,19 @@ void RunnerBot::Arm() {
         return;
     }
     if (!needsWeapons || frame_ < waitUntil_) return;
+    const auto drop = NextDrop(*manager);
+    if (!drop) return;
+    dragFrom_ = drop->from;
+    dragTo_ = drop->to;
+    Press(dragFrom_);
+    dragLeft_ = kDragFrames;
+    ++placed_;
+}
+
+std::optional<RunnerBot::Drop> RunnerBot::NextDrop(const WeaponSnapManager& manager) const {
     // The next free point, and a button that still takes presses.
     WeaponSnapper* point = nullptr;
-    for (auto& snapper : manager->weaponSnappers)
+    for (auto& snapper : manager.weaponSnappers)
         if (snapper && snapper->Owner().IsActiveInHierarchy()) {
             point = snapper.Get();
             break;
@@ -163,12 +181,54 @@ void RunnerBot::Arm() {
     // Spread the choice over the menu, so the two arms get different weapons.
     WeaponInfo* button = usable.empty() ? nullptr : usable[(2 * placed_) % usable.size()];
     const auto from = button ? ScreenCenterOf(button->Owner()) : std::nullopt;
-    if (!point || !from) return;
-    dragFrom_ = *from;
-    dragTo_ = ScreenOfWorld(*world_, point->GetTransform().Position());
-    Press(dragFrom_);
-    dragLeft_ = kDragFrames;
+    if (!point || !from) return std::nullopt;
+    return Drop{*from, ScreenOfWorld(*world_, point->GetTransform().Position())};
+}
+
+void RunnerBot::ArmAsPerson() {
+    if (person_->Busy()) {
+        waitUntil_ = frame_ + kWatchDropFrames;  // the hand is on its way; then watch where the weapon goes
+        return;
+    }
+    auto* manager = world_->FindObjectOfType<WeaponSnapManager>();
+    const bool needsWeapons = hero_->requireWeaponsToRun && manager && !manager->weaponSnappers.empty();
+    if (!needsWeapons) {
+        phase_ = Phase::WaitingToStart;
+        return;
+    }
+    // A point still free after the watch is a drop that missed: drag again.
+    if (frame_ < waitUntil_) return;
+    const auto drop = NextDrop(*manager);
+    if (!drop) return;
+    person_->Drag(drop->from, drop->to, kPersonDragSeconds);
+    ++presses_;
     ++placed_;
+}
+
+bool RunnerBot::PromptShown() const {
+    const auto* canvas = hero_->canvasController.Get();
+    return canvas && canvas->actionText && canvas->actionText->IsActiveInHierarchy();
+}
+
+void RunnerBot::TapToStartAsPerson() {
+    if (hero_->characterMovement && hero_->characterMovement->IsEnabled()) {
+        phase_ = Phase::Running;
+        return;
+    }
+    if (person_->Busy()) {
+        waitUntil_ = frame_ + kPersonTapRetryFrames;  // after a tap, a person waits to see what it did
+        return;
+    }
+    if (!PromptShown() || frame_ < waitUntil_) return;
+    person_->Tap(kFingerHome);
+    ++presses_;
+}
+
+float RunnerBot::SteeringOnItsWay() const {
+    // The moves asked since the hand's last press that it has not made yet; none can be
+    // told apart while a press is still on its way.
+    if (!person_ || !person_->IsDown() || person_->Presses() != presses_) return 0;
+    return (finger_.x - person_->Position().x) * kUnitsPerPixel;
 }
 
 void RunnerBot::TapToStart() {
@@ -230,7 +290,7 @@ void RunnerBot::Run() {
     }
     // A drag of the finger moves the runner by about as much in the world: steer
     // proportionally, with a cap so the smoothing does not overshoot.
-    const float step = std::clamp((best - hero.x) * 0.25f / kUnitsPerPixel, -14.0f, 14.0f);
+    const float step = std::clamp((best - hero.x - SteeringOnItsWay()) * 0.25f / kUnitsPerPixel, -14.0f, 14.0f);
     MoveTo(finger_ + Vector2{step, 0});
     KeepOnScreen();
 }
@@ -276,18 +336,29 @@ void RunnerBot::Fight() {
 
 void RunnerBot::Press(Vector2 at) {
     finger_ = at;
-    input_->PushPress(at);
+    if (person_) {
+        person_->Press(at);
+        ++presses_;
+    } else {
+        input_->PushPress(at);
+    }
     down_ = true;
 }
 
 void RunnerBot::MoveTo(Vector2 at) {
     finger_ = at;
-    input_->PushMove(at);
+    if (person_)
+        person_->MoveTo(at);
+    else
+        input_->PushMove(at);
 }
 
 void RunnerBot::Release() {
     if (!down_) return;
-    input_->PushRelease(finger_);
+    if (person_)
+        person_->Release();
+    else
+        input_->PushRelease(finger_);
     down_ = false;
 }
 

@@ -6,6 +6,13 @@
 /// towards batteries and track weapons and away from hazards, walls and robots, and in
 /// the fight closes in, backs off and flicks upward to jump the boss. The bot holds
 /// references into the level for the level's life; make a new one for every level.
+///
+/// Given a person-like hand (engine::PersonInput, owned by the world), the bot acts only
+/// through it: every press, drag, tap and steering move reaches the game late, jittered
+/// and held as a person's would. It still decides from the scene alone, and adapts its
+/// tactics to the hand: a weapon is dragged onto its point, rested there and let go, and
+/// dragged again when it did not stay; the start tap is made when the prompt shows and
+/// made again when nothing happened; steering counts the moves still on their way.
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Ref.hpp"
@@ -17,10 +24,12 @@
 
 namespace engine {
 class Input;
+class PersonInput;
 class World;
 }  // namespace engine
 class CharacterState;
 class Level;
+class WeaponSnapManager;
 namespace Mirefold {
 class LevelController;
 }
@@ -31,7 +40,9 @@ class RunnerBot {
 public:
     /// A bot for `playing` when it is a runner level; empty otherwise. Without `steer` it
     /// is the player who arms the character and taps to start, then lets go for good.
-    static std::optional<RunnerBot> For(engine::World& world, Mirefold::LevelController* playing, bool steer = true);
+    /// With `person` the bot plays through that hand instead of pushing input itself.
+    static std::optional<RunnerBot> For(engine::World& world, Mirefold::LevelController* playing, bool steer = true,
+                                        engine::PersonInput* person = nullptr);
 
     /// What the player does this frame: call once before every frame of the level. With
     /// `act` false the bot only watches (a replay brings its own input).
@@ -57,10 +68,22 @@ public:
 private:
     enum class Phase { Arming, WaitingToStart, Running, Fighting };
 
-    RunnerBot(engine::World& world, engine::Input& input, Level& level, bool steer);
+    RunnerBot(engine::World& world, engine::Input& input, Level& level, bool steer, engine::PersonInput* person);
+
+    struct Drop {
+        engine::Vector2 from, to;  ///< the weapon's button and the free point, on screen
+    };
 
     void Arm();
+    /// Where the next weapon goes from and to; empty while no point or button is left.
+    std::optional<Drop> NextDrop(const WeaponSnapManager& manager) const;
     void TapToStart();
+    // The same phases with a person's hand, which is late and cannot be stepped frame by frame.
+    void ArmAsPerson();
+    void TapToStartAsPerson();
+    bool PromptShown() const;
+    /// Metres the character has still to move for the steering already on its way.
+    float SteeringOnItsWay() const;
     void Run();
     void Fight();
     void Observe();
@@ -76,6 +99,7 @@ private:
 
     engine::World* world_ = nullptr;
     engine::Input* input_ = nullptr;
+    engine::PersonInput* person_ = nullptr;
     engine::Ref<Level> level_;
     engine::Ref<CharacterState> hero_;
     bool steer_ = true;
@@ -83,7 +107,8 @@ private:
     int frame_ = 0;
     int waitUntil_ = 0;
     bool down_ = false;
-    engine::Vector2 finger_;
+    engine::Vector2 finger_;  ///< where the finger is, or with a person's hand, where it is meant to go
+    int presses_ = 0;         ///< presses asked of the person's hand
     // Dragging a weapon: frames left of the current drag, its start and goal.
     int dragLeft_ = 0;
     int placed_ = 0;

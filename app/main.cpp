@@ -121,6 +121,7 @@ std::optional<app::AutoplayResult> PlayRun(const app::Options& o, const Launch& 
     options.count = level ? 1 : o.count.value_or(0);
     options.json = o.json;
     options.pushInput = !o.replayPath;
+    options.person = o.person;
     options.summary = !level;  // chosen levels are summed up once, over all their runs
     if (level) app::StoreProgressBefore(runtime, *level);
     return app::Autoplay(runtime, options, out);

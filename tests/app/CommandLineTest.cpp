@@ -77,11 +77,33 @@ TEST(CommandLineTest, BadLinesSayWhatIsWrong) {
         {{"--headless", "--frames", "0"}, "--frames needs a number of frames"},
         {{"--headless", "--frames"}, "--frames needs a number of frames"},
         {{"--headless", "--autoplay", "--frames", "2"}, "--frames works only when playing"},
+        {{"--headless", "--person"}, "--person works only with --autoplay"},
+        {{"--headless", "--autoplay", "--person", "pen"}, "--person takes 'touch' or 'mouse', not 'pen'"},
     };
     for (const BadLine& c : cases) {
         const ParseResult r = ParseCommandLine(c.args);
         EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
     }
+}
+
+// `--person` plays as a person with a finger unless told the device; the word after it is
+// the device only when it is not the next option.
+TEST(CommandLineTest, PersonModeTakesAnOptionalDevice) {
+    using engine::PointerDevice;
+    const std::pair<std::vector<std::string>, std::optional<PointerDevice>> cases[] = {
+        {{"--headless", "--autoplay"}, std::nullopt},
+        {{"--headless", "--autoplay", "--person"}, PointerDevice::Touch},
+        {{"--headless", "--autoplay", "--person", "--levels", "all"}, PointerDevice::Touch},
+        {{"--headless", "--person", "mouse", "--autoplay"}, PointerDevice::Mouse},
+        {{"--headless", "--autoplay", "--person", "touch", "--seed", "1"}, PointerDevice::Touch},
+    };
+    for (const auto& [args, device] : cases) {
+        const ParseResult r = ParseCommandLine(args);
+        EXPECT_EQ(r.error, "") << args.size();
+        EXPECT_EQ(r.options.person, device) << args.size();
+        EXPECT_EQ(r.options.mode, Mode::Autoplay);
+    }
+    EXPECT_EQ(ParseCommandLine({"--headless", "--autoplay", "--person", "--levels", "all"}).options.levels, "all");
 }
 
 struct SeedCase {

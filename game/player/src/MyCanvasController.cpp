@@ -4,7 +4,8 @@
 #include "game/player/CharacterState.hpp"
 
 void MyCanvasController::Describe(engine::TypeBuilder<MyCanvasController>& t) {
-    t.Field("actionText", &MyCanvasController::actionText, "shown until the start tap");
+    t.Field("actionText", &MyCanvasController::actionText,
+            "the start prompt; keep it inactive in data: shown once a tap would start the run, until that tap");
     t.Field("menu", &MyCanvasController::menu, "the weapon menu");
     t.Field("snapperTexts", &MyCanvasController::snapperTexts, "labels of the snapping points");
 }
@@ -27,6 +28,9 @@ void MyCanvasController::HideUI(CharacterState& newCharacter) {
 
 engine::Routine MyCanvasController::WaitForStartTap() {
     co_await engine::WaitSeconds(kTapDelay);
+    // The prompt only now: a tap before this point is thrown away, and saying "tap"
+    // while ignoring it is what makes a player think the game is stuck.
+    if (actionText) actionText->SetActive(true);
     // Only a new press counts: a finger held down from before must lift first.
     co_await engine::WaitUntil([this] {
         const auto* input = engine::Input::Find(GetWorld());

@@ -15,6 +15,13 @@ void WeaponSnapManager::Describe(engine::TypeBuilder<WeaponSnapManager>& t) {
     t.Field("weaponSnappers", &WeaponSnapManager::weaponSnappers, "the free snapping points, in priority order");
     t.Field("weaponPrefab", &WeaponSnapManager::weaponPrefab, "weapon holder template with every weapon type");
     t.Field("characterState", &WeaponSnapManager::characterState, "the character told when all points are taken");
+    t.Field("dragSmoothTime", &WeaponSnapManager::dragSmoothTime,
+            "seconds the dragged weapon takes to catch up with the pointer; 0: under the pointer every frame")
+        .Range(0, 10);
+    t.Field("draggedBlocksPointer", &WeaponSnapManager::draggedBlocksPointer,
+            "the dragged weapon hides what lies under it from the pointer (false: the point under it still hears it)");
+    t.Field("centerShownTypeOnPointer", &WeaponSnapManager::centerShownTypeOnPointer,
+            "hold the dragged weapon by the middle of its shown type, not by the holder's pivot");
     t.Operation("InstantiateWeapon", &WeaponSnapManager::InstantiateWeapon);
     t.Operation("CheckWeaponSnap", &WeaponSnapManager::CheckWeaponSnap);
     t.Operation("ReleaseWeaponButton", &WeaponSnapManager::ReleaseWeaponButton);
@@ -40,20 +47,62 @@ void WeaponSnapManager::InstantiateWeapon(int index) {
     if (!weaponPrefab) return;
     // A second finger on another button while a drag runs would leave the first
     // weapon hanging in the air for good: that drag ends here.
-    if (isSnapping && weapon) GetWorld().Destroy(weapon->Owner());
+    if (isSnapping) EndDrag(true);
     const auto at = GetWorldPositionOnPlane(PointerPosition());
     auto& object = engine::Instantiate(GetWorld(), *weaponPrefab, at, engine::Quaternion::Identity(),
                                        GetTransform().Root());
     weapon = object.GetComponent<Weapon>();
     isSnapping = static_cast<bool>(weapon);
-    if (weapon) weapon->SetIndex(index);
+    if (!weapon) return;
+    weapon->SetIndex(index);
+    v = engine::Vector3::Zero();
+    weapon->GetTransform().SetPosition(HolderGoal(at));
+    SetDraggedPassThrough(!draggedBlocksPointer);
+}
+
+engine::Vector3 WeaponSnapManager::HolderGoal(engine::Vector3 pointOnPlane) const {
+    if (!centerShownTypeOnPointer || !weapon || !weapon->weaponType) return pointOnPlane;
+    return pointOnPlane - (weapon->weaponType->Position() - weapon->GetTransform().Position());
+}
+
+void WeaponSnapManager::FollowPointer() {
+    const auto goal = HolderGoal(GetWorldPositionOnPlane(PointerPosition()));
+    auto& transform = weapon->GetTransform();
+    if (dragSmoothTime <= 0) {
+        transform.SetPosition(goal);
+        v = engine::Vector3::Zero();
+        return;
+    }
+    transform.SetPosition(engine::Vector3::SmoothDamp(transform.Position(), goal, v, dragSmoothTime, DeltaTime()));
 }
 
 void WeaponSnapManager::OnUpdate() {
-    if (!isSnapping || !weapon) return;
-    const auto goal = GetWorldPositionOnPlane(PointerPosition());
-    auto& transform = weapon->GetTransform();
-    transform.SetPosition(engine::Vector3::SmoothDamp(transform.Position(), goal, v, kDragSmoothTime, DeltaTime()));
+    if (isSnapping && weapon) FollowPointer();
+    ShowHighlight();
+}
+
+void WeaponSnapManager::ShowHighlight() {
+    const WeaponSnapper* lit = nullptr;
+    if (isSnapping && weapon)
+        for (const auto& snapper : weaponSnappers)
+            if (snapper && snapper->isMouseOver) {
+                lit = snapper.Get();
+                break;
+            }
+    for (const auto& snapper : weaponSnappers)
+        if (snapper && snapper->highlight) snapper->highlight->SetActive(snapper.Get() == lit);
+}
+
+void WeaponSnapManager::SetDraggedPassThrough(bool passThrough) {
+    auto* input = engine::Input::Find(GetWorld());
+    if (input && weapon) input->SetPointerPassThrough(weapon->Owner(), passThrough);
+}
+
+void WeaponSnapManager::EndDrag(bool destroy) {
+    SetDraggedPassThrough(false);
+    if (destroy && weapon) GetWorld().Destroy(weapon->Owner());
+    isSnapping = false;
+    ShowHighlight();
 }
 
 bool WeaponSnapManager::CheckWeaponSnap() {
@@ -65,15 +114,13 @@ bool WeaponSnapManager::CheckWeaponSnap() {
     if (snapper.weaponArm) weapon->Snap(*snapper.weaponArm);
     snapper.Owner().SetActive(false);
     weaponSnappers.erase(over);
-    isSnapping = false;
+    EndDrag(false);
     if (weaponSnappers.empty()) StartRoutine(CRSnapWeaponThenMove());
     return true;
 }
 
 void WeaponSnapManager::ReleaseWeaponButton() {
-    if (!isSnapping) return;
-    if (weapon) GetWorld().Destroy(weapon->Owner());
-    isSnapping = false;
+    if (isSnapping) EndDrag(true);
 }
 
 engine::Routine WeaponSnapManager::CRSnapWeaponThenMove() {

@@ -40,12 +40,28 @@ void CanvasGroupVisibility::OnCreate() {
     SetContainerActive(Alpha() > 0);
 }
 
+void CanvasGroupVisibility::StopBlockingRaycasts() {
+    if (!_CanvasGroup) return;
+    if (!mBlocksRaycastsBeforeHide) mBlocksRaycastsBeforeHide = _CanvasGroup->blocksRaycasts;
+    _CanvasGroup->blocksRaycasts = false;
+}
+
+void CanvasGroupVisibility::RestoreBlockingRaycasts() {
+    if (!mBlocksRaycastsBeforeHide) return;
+    if (_CanvasGroup) _CanvasGroup->blocksRaycasts = *mBlocksRaycastsBeforeHide;
+    mBlocksRaycastsBeforeHide.reset();
+}
+
 void CanvasGroupVisibility::Show() {
+    RestoreBlockingRaycasts();
     mTargetAlpha = 1;
     InvokeAlphaUpdate();
 }
 
 void CanvasGroupVisibility::Hide() {
+    // A fading panel still looks pressable; its buttons must not answer what is meant
+    // for the screen that replaces it.
+    StopBlockingRaycasts();
     mTargetAlpha = 0;
     InvokeAlphaUpdate();
 }
@@ -72,6 +88,7 @@ engine::Routine CanvasGroupVisibility::UpdateAlphaCR() {
 }
 
 void CanvasGroupVisibility::ShowImmediately() {
+    RestoreBlockingRaycasts();
     if (_CanvasGroup) _CanvasGroup->interactable = true;
     SetAlpha(1);
     SetContainerActive(true);

@@ -3,7 +3,7 @@
 // arms, the start tap, the run with a steer, the boss stage, a jump over the boss, and a
 // kill in each direction.
 
-#include "Runtime.hpp"
+#include "RuntimeFixture.hpp"
 
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/World.hpp"
@@ -31,14 +31,10 @@ namespace {
 using engine::Vector2;
 using engine::Vector3;
 
-class FightLevelTest : public ::testing::Test {
+class FightLevelTest : public e2e::RuntimeFixture {
 protected:
     void Start(const std::string& scene, engine::ApplicationBackend backend = engine::ApplicationBackend::Headless) {
-        app::RuntimeOptions options;
-        options.assetsRoot = GAME_E2E_ASSETS;
-        options.dataDir = dataDir;
-        options.seed = 7;
-        options.backend = backend;
+        const app::RuntimeOptions options = Options(GAME_E2E_ASSETS, 7, backend);
         runtime = std::make_unique<app::Runtime>(options);
         ASSERT_TRUE(runtime->Initialize());
         std::vector<std::string> problems;
@@ -51,30 +47,8 @@ protected:
         boss = World().FindObjectOfType<Boss>();
         ASSERT_TRUE(level && hero && boss);
     }
-    void TearDown() override {
-        runtime.reset();
-        std::filesystem::remove_all(dataDir);
-    }
-
-    engine::World& World() { return runtime->GetWorld(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) runtime->GetApplication().RunFrame();
-    }
     void Seconds(float s) { Frames(static_cast<int>(s * 60)); }
 
-    engine::SceneObject& Find(std::string_view path) {
-        auto* o = World().FindObject(path);
-        if (!o) throw std::runtime_error("no object " + std::string(path));
-        return *o;
-    }
-    Vector2 ScreenOf(std::string_view uiPath) {
-        auto rect = Find(uiPath).GetComponent<engine::RectTransform>()->ScreenRect();
-        return {rect->x + rect->width * 0.5f, rect->y + rect->height * 0.5f};
-    }
-    Vector2 ScreenOfWorld(Vector3 at) {
-        const auto p = engine::Camera::Main(World())->WorldToScreenPoint(at);
-        return {p.x, p.y};
-    }
     // A finger goes down at `from`, slides to `to` over `frames` frames and lifts there.
     void Drag(Vector2 from, Vector2 to, int frames) {
         input->PushPress(from);
@@ -110,10 +84,6 @@ protected:
         return done();
     }
 
-    std::filesystem::path dataDir = std::filesystem::temp_directory_path() /
-                                    ("whirlrun-fight-" + std::to_string(std::random_device{}()));
-    std::unique_ptr<app::Runtime> runtime;
-    engine::Input* input = nullptr;
     engine::Ref<Level> level;
     engine::Ref<CharacterState> hero;
     engine::Ref<Boss> boss;

@@ -123,6 +123,7 @@ protected:
         canvas = &canvasObject.AddComponent<MyCanvasController>();
         canvas->menu = &Create("Menu", &canvasObject.GetTransform());
         canvas->actionText = &Create("ActionText", &canvasObject.GetTransform());
+        canvas->actionText->SetActive(false);  // as level data keeps it: the canvas shows it
         canvas->snapperTexts.emplace_back(&Create("Label0", &canvasObject.GetTransform()));
         character->canvasController = canvas;
 

@@ -78,7 +78,9 @@ TEST_F(CharacterStateTest, ALevelWithoutWeaponsWaitsASecondForANewTapThenTurnsAn
     StepFrames(1);
     EXPECT_FALSE(canvas->menu->IsActiveSelf());
     EXPECT_FALSE(canvas->snapperTexts[0]->IsActiveSelf());
-    StepFrames(68);
+    StepFrames(58);  // the early tap is long over, the second not yet
+    EXPECT_FALSE(canvas->actionText->IsActiveSelf()) << "no prompt while taps are thrown away";
+    StepFrames(10);
     EXPECT_TRUE(canvas->actionText->IsActiveSelf());
     EXPECT_EQ(humanoidController->t, -1);
     StepFrames(1);  // frame 70: the tap

@@ -198,7 +198,9 @@ TEST_F(CanvasTest, AfterTheWeaponsOnlyANewPressAfterOneSecondStartsTheRun) {
     EXPECT_TRUE(canvas->menu->IsActiveSelf());
     character->ReadyToMove();
     EXPECT_TRUE(canvas->animator->GetBool("hide"));
-    StepFrames(88);  // frame 89: the finger held from frame 50 lifted at 80
+    StepFrames(59);
+    EXPECT_FALSE(canvas->actionText->IsActiveSelf()) << "the held finger could not start the run yet";
+    StepFrames(29);  // frame 89: the finger held from frame 50 lifted at 80
     EXPECT_TRUE(canvas->actionText->IsActiveSelf());
     StepFrames(1);
     EXPECT_FALSE(canvas->actionText->IsActiveSelf());

@@ -143,6 +143,89 @@ TEST_F(CanvasGroupVisibilityTest, ImmediateVariantsSetEverythingWithoutEvents) {
     EXPECT_THAT(events.lines, IsEmpty());
 }
 
+// The panel as the game-over screen has it: a full-screen backdrop on a canvas with a
+// button in it, and the pointer routed by the interface module.
+class FadingPanelPressTest : public engine::testing::WorldFixture {
+protected:
+    engine::UiSystem& ui = GetWorld().AddModule<engine::UiSystem>(GetWorld());
+    engine::SceneObject& canvas = Create("Canvas");
+    engine::SceneObject& panel = Create("Panel", &canvas.GetTransform());
+    engine::CanvasGroup* group = nullptr;
+    CanvasGroupVisibility* fade = nullptr;
+    int clicks = 0;
+
+    FadingPanelPressTest() {
+        ui.SetScreenSize(400, 400);
+        engine::World::CreationBatch batch(GetWorld());
+        canvas.AddComponent<engine::RectTransform>();
+        canvas.AddComponent<engine::Canvas>();
+        Fill(panel.AddComponent<engine::RectTransform>(), {0, 0}, {1, 1});
+        group = &panel.AddComponent<engine::CanvasGroup>();
+        panel.AddComponent<engine::Image>();
+        auto& button = Create("Replay", &panel.GetTransform());
+        Fill(button.AddComponent<engine::RectTransform>(), {0.25f, 0.25f}, {0.75f, 0.75f});
+        button.AddComponent<engine::Image>();
+        button.AddComponent<engine::Button>().AddClickListener(engine::HandlerKey{this, 1}, [this] { ++clicks; });
+        fade = &Create("Visibility").AddComponent<CanvasGroupVisibility>();
+        fade->_Container = panel.GetComponent<engine::RectTransform>();
+        fade->_CanvasGroup = group;
+        fade->_ShowByDefault = true;
+        fade->_AnimationTime = 0.25f;
+    }
+    static void Fill(engine::RectTransform& rect, engine::Vector2 min, engine::Vector2 max) {
+        rect.anchorMin = min;
+        rect.anchorMax = max;
+        rect.sizeDelta = engine::Vector2::Zero();
+    }
+    /// A tap on the button's middle; answers whether the interface took the press.
+    bool Tap() {
+        ui.SetPointer({true, true, false, {200, 200}, false});
+        StepFrames(1);
+        const bool taken = ui.TookPress();
+        ui.SetPointer({false, false, true, {200, 200}, false});
+        StepFrames(1);
+        return taken;
+    }
+};
+
+TEST_F(FadingPanelPressTest, APanelOnItsWayOutTakesNoPressesAndAShowGivesThemBack) {
+    StepFrames(1);
+    ASSERT_TRUE(Tap());
+    ASSERT_EQ(clicks, 1);
+
+    fade->Hide();
+    EXPECT_FALSE(group->blocksRaycasts);
+    StepFrames(3);  // still well visible
+    ASSERT_GT(group->alpha, 0.5f);
+    EXPECT_FALSE(Tap()) << "the press belongs to what lies behind the fading panel";
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(group->interactable) << "the animated fade leaves interactability alone";
+
+    fade->Show();  // turned round halfway
+    EXPECT_TRUE(group->blocksRaycasts);
+    StepSeconds(0.3f);
+    EXPECT_TRUE(Tap());
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(FadingPanelPressTest, AShowGivesBackWhatTheGroupHadAndAnImmediateShowDoesToo) {
+    group->blocksRaycasts = false;  // a panel meant to let presses through stays so
+    fade->Hide();
+    fade->Hide();  // a second hide must not forget the first one's setting
+    fade->Show();
+    EXPECT_FALSE(group->blocksRaycasts);
+
+    group->blocksRaycasts = true;
+    fade->Hide();
+    StepSeconds(0.1f);
+    fade->ShowImmediately();
+    EXPECT_TRUE(group->blocksRaycasts);
+    EXPECT_TRUE(group->interactable);
+    fade->HideImmediately();
+    EXPECT_FALSE(group->interactable);
+    EXPECT_TRUE(group->blocksRaycasts) << "an immediate hide gates the panel through interactable";
+}
+
 class RectTransformTweenTest : public engine::testing::WorldFixture {
 protected:
     engine::SceneObject* panel_ = &Create("Panel");

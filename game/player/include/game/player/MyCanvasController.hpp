@@ -4,6 +4,9 @@
 /// for the start tap; HideMenu (a level without weapons) hides menu and labels at once
 /// and plays the animation after the tap. Either way the tap must be a new press at
 /// least 1 s later, and it hands over to the character's SwitchCameraToRunningState.
+/// The action text (the start prompt) is activated when that second is over, so it
+/// shows exactly while a tap would start the run; the level data keeps it inactive
+/// until then.
 
 #include "engine/animation/Animator.hpp"
 #include "engine/core/Component.hpp"

@@ -2,12 +2,20 @@
 /// CanvasGroupVisibility: shows and hides a panel by fading a canvas group's alpha and
 /// activating the container while any of it shows. A full fade takes `_AnimationTime`
 /// seconds of game time; Show or Hide during a fade only turns it around.
+///
+/// A panel on its way out takes no presses: Hide stops the group blocking raycasts at
+/// once, so what lies behind (the next level's game) gets the pointer while the panel
+/// still fades, and Show (or ShowImmediately) gives back the setting the group had before
+/// that Hide. The animated fade leaves `interactable` alone; the immediate variants set
+/// it.
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "template/ui/IUIVisibilityController.hpp"
+
+#include <optional>
 
 namespace Mirefold {
 
@@ -27,7 +35,8 @@ public:
     void Show() override;
     void Hide() override;
     /// Alpha, activity and interactability at once; no events, the running fade and its
-    /// target left as they are.
+    /// target left as they are. ShowImmediately also gives back raycast blocking that a
+    /// Hide took away, so a panel shown at once never lets presses through.
     void ShowImmediately() override;
     void HideImmediately() override;
     SubscriptionEvent& GetOnStartShowEvent() override { return onStartShow; }
@@ -46,10 +55,14 @@ private:
     void SetAlpha(float alpha);
     void SetContainerActive(bool active);
     bool ContainerActive() const;
+    void StopBlockingRaycasts();
+    void RestoreBlockingRaycasts();
 
     SubscriptionEvent onStartShow, onEndShow, onStartHide, onEndHide;
     engine::RoutineHandle mAlphaUpdating;
     float mTargetAlpha = 0;
+    // What the group's blocksRaycasts was before a Hide cleared it; set while a Hide holds.
+    std::optional<bool> mBlocksRaycastsBeforeHide;
 };
 
 }  // namespace Mirefold
