@@ -3,8 +3,14 @@
 #include <charconv>
 #include <cmath>
 
+#include <fmt/format.h>
+
 namespace app {
 namespace {
+
+// A screen smaller than this cannot show the interface; larger ones than this no display has.
+constexpr int kMinScreenPixels = 64;
+constexpr int kMaxScreenPixels = 8192;
 
 template <typename T>
 bool ParseNumber(const std::string& text, T& out) {
@@ -54,6 +60,7 @@ std::string UsageText() {
            "  whirlrun types [TYPE]                                         every described type "
            "and its fields\n"
            "  --assets DIR: another assets folder; --watch: reload data files as they change\n"
+           "  --size WxH: the screen in pixels (default 540x960; a 20:9 phone: 432x960)\n"
            "  without --seed, play is seeded from the clock (the seed is logged)\n";
 }
 
@@ -130,6 +137,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--at") {
             if (!value(v) || !ParseNumber(v, o.screenshotAt) || !std::isfinite(o.screenshotAt) || o.screenshotAt < 0)
                 return fail("--at needs a number of seconds");
+        } else if (a == "--size") {
+            int w = 0, h = 0;
+            const size_t x = value(v) ? v.find('x') : std::string::npos;
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
+                w < kMinScreenPixels || h < kMinScreenPixels || w > kMaxScreenPixels || h > kMaxScreenPixels)
+                return fail(fmt::format("--size needs WIDTHxHEIGHT in pixels, each {} to {}", kMinScreenPixels,
+                                        kMaxScreenPixels));
+            o.size = std::pair{w, h};
         } else if (a == "--record") {
             if (!value(v)) return fail("--record needs a file");
             o.recordPath = v;

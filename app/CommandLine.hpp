@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct Options {
     std::optional<std::string> typeName;  ///< `whirlrun types TYPE`
     /// `--person [touch|mouse]` (with --autoplay): the bot plays through a person-like hand.
     std::optional<engine::PointerDevice> person;
+    /// `--size WxH`: the screen in pixels (a phone's 1080x2400 as 432x960, say).
+    std::optional<std::pair<int, int>> size;
 };
 
 struct ParseResult {

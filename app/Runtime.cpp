@@ -85,6 +85,8 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), world_(
 
     engine::ApplicationSettings app;
     app.backend = options_.backend;
+    app.width = options_.width;
+    app.height = options_.height;
     app.headlessDelta = settings.headlessFrameDelta;
     application_ = std::make_unique<engine::Application>(world_, app);
 }

@@ -39,6 +39,8 @@ struct RuntimeOptions {
     std::filesystem::path dataDir;
     uint64_t seed = 1;
     engine::ApplicationBackend backend = engine::ApplicationBackend::Headless;
+    /// The window's or the headless screen's size in pixels.
+    int width = 540, height = 960;
 };
 
 class Runtime {

@@ -40,12 +40,14 @@ struct Launch {
     std::filesystem::path assets;
     std::filesystem::path dataDir;
     uint64_t seed = app::kFixedSeed;
+    std::optional<std::pair<int, int>> size;
     std::string error;
 };
 
 Launch Prepare(const app::Options& o) {
     Launch launch;
     launch.assets = app::FindAssetsRoot(o.assetsDir);
+    launch.size = o.size;
     if (o.assetsDir && !std::filesystem::is_directory(launch.assets)) {
         launch.error = fmt::format("--assets {}: not a folder", *o.assetsDir);
         return launch;
@@ -71,6 +73,7 @@ app::RuntimeOptions RuntimeOptionsFor(const Launch& launch, uint64_t seed, engin
     r.dataDir = launch.dataDir;
     r.seed = seed;
     r.backend = backend;
+    if (launch.size) std::tie(r.width, r.height) = *launch.size;
     return r;
 }
 

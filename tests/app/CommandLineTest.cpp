@@ -79,6 +79,11 @@ TEST(CommandLineTest, BadLinesSayWhatIsWrong) {
         {{"--headless", "--autoplay", "--frames", "2"}, "--frames works only when playing"},
         {{"--headless", "--person"}, "--person works only with --autoplay"},
         {{"--headless", "--autoplay", "--person", "pen"}, "--person takes 'touch' or 'mouse', not 'pen'"},
+        {{"--size", "540"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "540x"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "0x960"}, "each 64 to 8192"},
+        {{"--size", "540x99999"}, "each 64 to 8192"},
+        {{"--size"}, "--size needs WIDTHxHEIGHT"},
     };
     for (const BadLine& c : cases) {
         const ParseResult r = ParseCommandLine(c.args);
@@ -104,6 +109,13 @@ TEST(CommandLineTest, PersonModeTakesAnOptionalDevice) {
         EXPECT_EQ(r.options.mode, Mode::Autoplay);
     }
     EXPECT_EQ(ParseCommandLine({"--headless", "--autoplay", "--person", "--levels", "all"}).options.levels, "all");
+}
+
+TEST(CommandLineTest, SizeIsWidthByHeightInPixels) {
+    const ParseResult r = ParseCommandLine({"--headless", "--size", "432x960", "--autoplay"});
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.options.size, (std::pair{432, 960}));
+    EXPECT_FALSE(ParseCommandLine({"--headless"}).options.size);
 }
 
 struct SeedCase {

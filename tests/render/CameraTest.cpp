@@ -110,6 +110,30 @@ TEST_F(CameraTest, AspectComesFromTheTargetTextureElseTheScreen) {
     ExpectNear(camera.ScreenPointToRay({30, 60}).origin, {0.5f, 1, 1});
 }
 
+// A narrow screen under a camera with a minimum aspect keeps the sides it shows at that
+// aspect and shows more above and below; at or above it nothing changes.
+TEST_F(CameraTest, AMinimumAspectKeepsTheSidesOnNarrowerScreens) {
+    Camera& camera = MakeCamera();
+    camera.minAspect = 1;  // the view is framed for a square
+    RenderModule::For(GetWorld()).SetScreenSize(50, 100);  // aspect 0.5: twice as narrow
+    const float fits = std::atan(2.0f) * 2 * Mathf::Rad2Deg;  // tan of the half view doubles
+    EXPECT_NEAR(camera.EffectiveFieldOfView(), fits, 1e-3f);
+    // The square's right edge at distance 1 (x = tan 45 = 1) is still the screen's edge.
+    ExpectNear(camera.WorldToScreenPoint({1, 0, 1}), {50, 50, 1}, 1e-3f);
+    ExpectNear(camera.ScreenPointToRay({50, 100}).origin, {1, 2, 1});
+    const Matrix4x4 projection = camera.ProjectionMatrix();
+    EXPECT_NEAR(projection.MultiplyPoint({1, 0, 1}).x, 1, 1e-4f);
+    camera.orthographic = true;
+    camera.orthographicSize = 5;
+    ExpectNear(camera.WorldToScreenPoint({5, 0, 3}), {50, 50, 3}, 1e-3f);
+    camera.orthographic = false;
+    RenderModule::For(GetWorld()).SetScreenSize(200, 100);  // wider than the minimum: as set
+    EXPECT_FLOAT_EQ(camera.EffectiveFieldOfView(), 90);
+    camera.minAspect = 0;
+    RenderModule::For(GetWorld()).SetScreenSize(50, 100);
+    EXPECT_FLOAT_EQ(camera.EffectiveFieldOfView(), 90);
+}
+
 TEST_F(CameraTest, MainCameraIsTheFirstEnabledTaggedOne) {
     Camera& untagged = MakeCamera();
     EXPECT_EQ(Camera::Main(GetWorld()), nullptr);

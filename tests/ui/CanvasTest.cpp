@@ -31,6 +31,21 @@ TEST(CanvasScalerTest, ScaleFollowsWidthHeightOrALogarithmicBlend) {
         EXPECT_NEAR(scaler.ComputeScaleFactor(c.screen), c.expected, 1e-5f)
             << c.screen.x << "x" << c.screen.y << " match " << c.match;
     }
+    // Expand keeps the whole reference on screen, Shrink fills the screen with it: a 9:21
+    // phone is fitted by its width, a wide screen by its height.
+    const struct {
+        CanvasScreenMatch mode;
+        Vector2 screen;
+        float expected;
+    } fits[] = {
+        {CanvasScreenMatch::Expand, {1080, 1920}, 1},  {CanvasScreenMatch::Expand, {1080, 2520}, 1},
+        {CanvasScreenMatch::Expand, {540, 1260}, 0.5f}, {CanvasScreenMatch::Expand, {2160, 960}, 0.5f},
+        {CanvasScreenMatch::Shrink, {540, 1260}, 1260.0f / 1920}, {CanvasScreenMatch::Shrink, {2160, 960}, 2},
+    };
+    for (const auto& f : fits) {
+        scaler.screenMatchMode = f.mode;
+        EXPECT_NEAR(scaler.ComputeScaleFactor(f.screen), f.expected, 1e-5f) << f.screen.x << "x" << f.screen.y;
+    }
     scaler.scaleMode = CanvasScaleMode::ConstantPixelSize;
     scaler.scaleFactor = 1.5f;
     EXPECT_FLOAT_EQ(scaler.ComputeScaleFactor({100, 100}), 1.5f);

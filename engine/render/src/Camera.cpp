@@ -11,6 +11,9 @@ namespace engine {
 
 void Camera::Describe(TypeBuilder<Camera>& t) {
     t.Field("fieldOfView", &Camera::fieldOfView, "vertical, degrees").Range(0.01, 179);
+    t.Field("minAspect", &Camera::minAspect,
+            "width/height below which the view widens to keep its sides (0: off; 0.5625 keeps 9:16)")
+        .Range(0, 10);
     t.Field("nearClip", &Camera::nearClip, "metres").Positive(1e6);
     t.Field("farClip", &Camera::farClip, "metres").Positive(1e7);
     t.Field("orthographic", &Camera::orthographic);
@@ -56,15 +59,32 @@ float Camera::Aspect() const {
     return h > 0 ? static_cast<float>(PixelWidth()) / static_cast<float>(h) : 1.0f;
 }
 
+float Camera::Widening() const {
+    const float aspect = Aspect();
+    return minAspect > 0 && aspect > 0 && aspect < minAspect ? minAspect / aspect : 1.0f;
+}
+
+float Camera::TanHalfFieldOfView() const {
+    return std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad) * Widening();
+}
+
+float Camera::EffectiveFieldOfView() const {
+    return 2.0f * std::atan(TanHalfFieldOfView()) * Mathf::Rad2Deg;
+}
+
+float Camera::EffectiveOrthographicSize() const {
+    return orthographicSize * Widening();
+}
+
 Matrix4x4 Camera::ProjectionMatrix() const {
     const float aspect = Aspect();
     const float nearPlane = std::max(nearClip, 1e-4f);
     const float farPlane = std::max(farClip, nearPlane * 1.001f);
     if (orthographic) {
-        const float h = orthographicSize;
+        const float h = EffectiveOrthographicSize();
         return Matrix4x4::Orthographic(-h * aspect, h * aspect, -h, h, nearPlane, farPlane);
     }
-    return Matrix4x4::Perspective(fieldOfView, aspect, nearPlane, farPlane);
+    return Matrix4x4::Perspective(EffectiveFieldOfView(), aspect, nearPlane, farPlane);
 }
 
 Matrix4x4 Camera::ViewMatrix() const {
@@ -80,10 +100,10 @@ Matrix4x4 Camera::CameraToWorldMatrix() const {
 Vector3 Camera::ViewportToCameraPoint(Vector2 viewport, float distance) const {
     const float ndcX = viewport.x * 2.0f - 1.0f, ndcY = viewport.y * 2.0f - 1.0f;
     if (orthographic) {
-        const float h = orthographicSize;
+        const float h = EffectiveOrthographicSize();
         return {ndcX * h * Aspect(), ndcY * h, distance};
     }
-    const float tanHalf = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+    const float tanHalf = TanHalfFieldOfView();
     return {ndcX * tanHalf * Aspect() * distance, ndcY * tanHalf * distance, distance};
 }
 
@@ -105,10 +125,11 @@ Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
     const Vector3 p = Quaternion::Inverse(t.Rotation()) * (world - t.Position());
     float x, y;
     if (orthographic) {
-        x = p.x / (orthographicSize * Aspect());
-        y = p.y / orthographicSize;
+        const float h = EffectiveOrthographicSize();
+        x = p.x / (h * Aspect());
+        y = p.y / h;
     } else {
-        const float tanHalf = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+        const float tanHalf = TanHalfFieldOfView();
         // A point in the camera's own plane has no projection; keep it finite.
         const float z = std::abs(p.z) < 1e-6f ? (p.z < 0 ? -1e-6f : 1e-6f) : p.z;
         x = p.x / (z * tanHalf * Aspect());

@@ -12,7 +12,11 @@ void CanvasScaler::Describe(TypeBuilder<CanvasScaler>& t) {
     t.Field("scaleMode", &CanvasScaler::scaleMode);
     t.Field("scaleFactor", &CanvasScaler::scaleFactor, "ConstantPixelSize: pixels per unit");
     t.Field("referenceResolution", &CanvasScaler::referenceResolution, "pixels");
-    t.Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight, "0 width .. 1 height");
+    t.Field("screenMatchMode", &CanvasScaler::screenMatchMode,
+            "MatchWidthOrHeight blends by matchWidthOrHeight; Expand keeps the whole reference on "
+            "screen; Shrink fills the screen with it");
+    t.Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight,
+            "MatchWidthOrHeight: 0 matches the width, 1 the height, blended between");
 }
 
 void CanvasScaler::OnStart() {
@@ -29,6 +33,8 @@ float CanvasScaler::ComputeScaleFactor(Vector2 screenPixels) const {
     // as tall as the reference gets factor 1 at match 0.5, not 1.25.
     const float logWidth = std::log2(screenPixels.x / referenceResolution.x);
     const float logHeight = std::log2(screenPixels.y / referenceResolution.y);
+    if (screenMatchMode == CanvasScreenMatch::Expand) return Mathf::Max(std::exp2(Mathf::Min(logWidth, logHeight)), kSmallest);
+    if (screenMatchMode == CanvasScreenMatch::Shrink) return Mathf::Max(std::exp2(Mathf::Max(logWidth, logHeight)), kSmallest);
     const float blended = Mathf::Lerp(logWidth, logHeight, ui::SafeClamp01(matchWidthOrHeight));
     return Mathf::Max(std::exp2(blended), kSmallest);
 }

@@ -57,6 +57,10 @@ public:
     float farClip = 1000.0f;    ///< metres, > nearClip
     bool orthographic = false;
     float orthographicSize = 5.0f;  ///< half the view height in metres (orthographic)
+    /// Width / height below which the view widens instead of narrowing: on a narrower
+    /// target the vertical view grows so the horizontal one stays as at this aspect (a
+    /// scene framed for 9:16 keeps its sides on a 9:21 phone). 0: the vertical view is fixed.
+    float minAspect = 0;
     CameraClear clear = CameraClear::Sky;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
     /// Cameras render in increasing depth; cameras into textures before screen ones.
@@ -72,6 +76,10 @@ public:
     int PixelHeight() const;
     /// Width / height of the target (the texture, else the screen).
     float Aspect() const;
+    /// The vertical field of view (degrees) and half height (metres) drawn on this target:
+    /// fieldOfView and orthographicSize, widened by minAspect.
+    float EffectiveFieldOfView() const;
+    float EffectiveOrthographicSize() const;
 
     // Matrices. The view matrix maps world to camera space (no scale).
     Matrix4x4 ProjectionMatrix() const;
@@ -97,6 +105,8 @@ protected:
 private:
     friend class RenderRegistry;
     Vector3 ViewportToCameraPoint(Vector2 viewport, float distance) const;
+    float Widening() const;  // how much minAspect grows the vertical view on this target
+    float TanHalfFieldOfView() const;
     size_t registryIndex_ = 0;
 };
 
