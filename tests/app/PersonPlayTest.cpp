@@ -27,6 +27,8 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -61,12 +63,13 @@ protected:
 
     // A fresh runtime on the Main scene whose level list opens `level` (1-based), with a
     // person's hand; returns once the level is being played.
-    void Open(int level, PersonStyle style, uint64_t seed = 3) {
+    void Open(int level, PersonStyle style, uint64_t seed = 3, std::pair<int, int> screen = {540, 960}) {
         runtime.reset();
         std::filesystem::remove_all(dataDir);
         RuntimeOptions options;
         options.assetsRoot = FindAssetsRoot();
         options.dataDir = dataDir;
+        std::tie(options.width, options.height) = screen;
         runtime = std::make_unique<Runtime>(options);
         ASSERT_TRUE(runtime->Initialize());
         ASSERT_TRUE(runtime->LoadScene("Main"));
@@ -164,20 +167,37 @@ protected:
 };
 
 // Level 2 is the first with the weapon menu: a player drags a weapon onto each arm's
-// point and rests on it before letting go, with the mouse and with a finger; then a tap
-// starts the run.
+// point and rests on it before letting go, with the mouse and with a finger, on phones
+// from 9:16 to 9:21; then a tap starts the run.
 TEST_F(PersonPlayTest, APersonWhoRestsOnEachPointArmsBothArmsOfLevel2) {
-    for (const PointerDevice device : {PointerDevice::Mouse, PointerDevice::Touch}) {
-        SCOPED_TRACE(Name(device));
-        Open(2, Hand(device));
+    const struct {
+        PointerDevice device;
+        std::pair<int, int> screen;
+    } cases[] = {
+        {PointerDevice::Mouse, {540, 960}},
+        {PointerDevice::Touch, {540, 960}},
+        {PointerDevice::Touch, {432, 960}},  // 20:9
+        {PointerDevice::Touch, {412, 960}},  // 9:21
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(Name(c.device)) + " at " + std::to_string(c.screen.first) + "x" +
+                     std::to_string(c.screen.second));
+        Open(2, Hand(c.device), 3, c.screen);
         Seconds(0.5);  // a look at the screen first
         ASSERT_EQ(FreePoints().size(), 2u);
+        for (WeaponInfo* card : Cards()) {
+            const auto rect = card->Owner().GetComponent<engine::RectTransform>()->ScreenRect();
+            ASSERT_TRUE(rect.has_value());
+            EXPECT_TRUE(rect->x >= 0 && rect->x + rect->width <= static_cast<float>(c.screen.first))
+                << card->Owner().Name() << " is cut off at the screen's side";
+        }
         if (!ArmBoth(0.5f)) {
             ADD_FAILURE() << "not both arms took a weapon";
             continue;
         }
         Seconds(1.2);
-        EXPECT_TRUE(TapStarts(kOnTheTrack)) << "armed, but a tap did not start the run";
+        const Vector2 track{static_cast<float>(c.screen.first) * 0.5f, kOnTheTrack.y};
+        EXPECT_TRUE(TapStarts(track)) << "armed, but a tap did not start the run";
     }
 }
 
