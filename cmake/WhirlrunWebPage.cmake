@@ -23,7 +23,7 @@ target_link_options(whirlrun PRIVATE
   -sMINIFY_HTML=0
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
-  "-sEXPORTED_FUNCTIONS=_main,_whirlrun_started,_whirlrun_game_seconds,_whirlrun_character_position,_whirlrun_store_int,_whirlrun_store_syncs,_whirlrun_browser_storage_loaded"
+  "-sEXPORTED_FUNCTIONS=_main,_whirlrun_started,_whirlrun_game_seconds,_whirlrun_character_position,_whirlrun_store_int,_whirlrun_store_syncs,_whirlrun_browser_storage_loaded,_whirlrun_page_state"
   "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,HEAPF32")
 # The page, the packed files and the code the page embeds all make the output.
 set_property(TARGET whirlrun APPEND PROPERTY LINK_DEPENDS "${web_dir}/shell.html")

@@ -3,18 +3,22 @@
 // have been read, the game starts and the browser calls one frame per animation frame.
 //
 // The page passes its query string as command-line flags (?seed=7&scene=Main becomes
-// --seed 7 --scene Main). A few functions are exported for the page and its tests:
-// whirlrun_started, whirlrun_game_seconds, whirlrun_character_position, whirlrun_store_int
-// and whirlrun_store_syncs.
+// --seed 7 --scene Main; ?level=2 becomes --levels 2, a trial of that level). A few
+// functions are exported for the page and its tests: whirlrun_started,
+// whirlrun_game_seconds, whirlrun_character_position, whirlrun_store_int,
+// whirlrun_store_syncs and whirlrun_page_state (PageState.hpp), all read-only.
 
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CommandLine.hpp"
+#include "LevelChoice.hpp"
+#include "PageState.hpp"
 #include "Runtime.hpp"
 #include "Seed.hpp"
 #include "engine/core/Log.hpp"
@@ -22,6 +26,8 @@
 #include "engine/storage/BrowserStorage.hpp"
 #include "engine/storage/PersistentStore.hpp"
 #include "game/player/CharacterState.hpp"
+#include "template/flow/PlayerPrefPersistent.hpp"
+#include "template/flow/StateGameController.hpp"
 
 namespace {
 
@@ -33,6 +39,10 @@ constexpr const char* kAssetsFolder = "/assets";
 // Lives as long as the page: the browser calls frames on it until the tab closes.
 app::Runtime* runtime = nullptr;
 app::Options options;
+// A trial of one level (--levels N) plays on a store of its own that starts as a player's
+// who has just won the level before: the saved progress and settings are neither read
+// nor changed, so an address someone shares cannot cost anyone their game.
+std::unique_ptr<engine::PersistentStore> trialStore;
 
 void ReportToPage(const std::string& message);
 
@@ -68,15 +78,36 @@ void ApplyBrowserQuality(app::Runtime& game) {
 // the commands later in the GPU process, where compiling the shaders and taking in the
 // textures hold up the next frames by about 120 ms; the game waits for that first.
 bool toldPageStarted = false;
+web::PointerTally pointerTally;
 
 void Frame() {
     const bool goOn = runtime->GetApplication().RunFrame();
+    if (const engine::Input* input = engine::Input::Find(runtime->GetWorld())) pointerTally.Count(*input);
     if (!toldPageStarted) {
         toldPageStarted = true;
         engine::RenderModule::For(runtime->GetWorld()).WaitUntilDrawn();
         whirlrun_tell_page_started();
     }
     if (!goOn) emscripten_cancel_main_loop();
+}
+
+bool StartTrialOfLevel(const std::string& choice) {
+    auto* loop = runtime->GetWorld().FindObjectOfType<Mirefold::StateGameController>();
+    const Mirefold::LevelStorage* list = loop ? loop->GetLevelStorage() : nullptr;
+    const int count = list ? static_cast<int>(list->levelAssets.size()) : 0;
+    std::string error;
+    const auto levels = app::ParseLevelChoice(choice, count, error);
+    if (levels && levels->size() != 1) error = "the page's address names one level (level=2), not several";
+    if (!error.empty()) {
+        engine::Log::Errorf("whirlrun", "{}", error);
+        ReportToPage("The page's address names no level of this game (see the console).");
+        return false;
+    }
+    trialStore = engine::PersistentStore::OpenInMemory();
+    Mirefold::PlayerPrefPersistent::UseStore(trialStore.get());
+    // The list index of the level won last: the one before the chosen level (1-based).
+    loop->playerAchievedLevel.Value(levels->front() - 2);
+    return true;
 }
 
 void StartGame() {
@@ -98,6 +129,8 @@ void StartGame() {
         ReportToPage("The game's data did not load (see the console).");
         return;
     }
+    // Before the first frame: that is when the game loop picks the level to load.
+    if (options.levels && !StartTrialOfLevel(*options.levels)) return;
     // 0: every animation frame; the browser paces the loop to the display.
     emscripten_set_main_loop(Frame, 0, false);
 }
@@ -138,12 +171,21 @@ EMSCRIPTEN_KEEPALIVE const float* whirlrun_character_position() {
     return xyz;
 }
 
-// An int of the persistent store (the same keys as on the desktop), or `fallback`.
+// An int of the saved store (the same keys as on the desktop; during a trial of a level
+// too, which plays on a store of its own), or `fallback`.
 EMSCRIPTEN_KEEPALIVE int whirlrun_store_int(const char* key, int fallback) {
     return runtime ? runtime->Store().GetInt(key, fallback) : fallback;
 }
 
 EMSCRIPTEN_KEEPALIVE int whirlrun_store_syncs() { return engine::FinishedBrowserStorageSyncs(); }
+
+// The game as a test sees it (PageState.hpp): UTF-8 JSON that stays valid until the next
+// call; "{}" before the game has started.
+EMSCRIPTEN_KEEPALIVE const char* whirlrun_page_state() {
+    static std::string json;
+    json = runtime ? web::PageStateJson(runtime->GetWorld(), pointerTally) : "{}";
+    return json.c_str();
+}
 
 }  // extern "C"
 

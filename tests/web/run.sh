@@ -8,4 +8,6 @@ if [ ! -d "$here/node_modules/playwright-core" ]; then
   (cd "$here" && npm ci --no-audit --no-fund --silent)
 fi
 cd "$here"
-exec node --test --test-reporter=tap web.test.mjs
+# One file at a time: two Chromiums drawing on the CPU side by side would slow each
+# other past a person's timing.
+exec node --test --test-concurrency=1 --test-reporter=tap web.test.mjs finger.test.mjs

@@ -1,20 +1,17 @@
 // The browser build played in headless Chromium: the page loads and draws the level, a
-// tap (finger or mouse) starts the run, a saved setting survives a reload, and the page
-// reports its own frame rate and load time. Run by run.sh (CTest label web); needs
+// tap (finger or mouse) starts the run, a saved setting survives a reload, an address
+// naming no level starts nothing, and the page reports its own frame rate and load time.
+// Play by a person's finger is in finger.test.mjs. Run by run.sh (CTest label web); needs
 // build-web/ from scripts/build-web.sh.
 
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, statSync } from 'node:fs';
-import { createServer } from 'node:http';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
+import { Site, characterPosition, chromiumArgs, chromiumPath, openGame as open, waitGameSeconds, webDir } from './page.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const webDir = path.resolve(process.env.WHIRLRUN_WEB_DIR ?? path.join(here, '../../build-web'));
-const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
 // The phone resolution the game is made for.
 const phone = { width: 540, height: 960 };
 // Where the "Music: On" toggle sits at that size (top left of the interface).
@@ -24,78 +21,21 @@ const musicKey = 'AudioPreference__BGM_ON';
 // The level takes taps from a second of game time on; half a second more to be sure.
 const tapDelaySeconds = 1.5;
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream' };
-
-// Serves the build's own files only, from 127.0.0.1 on a free port.
-function serve(folder) {
-  const server = createServer((request, response) => {
-    const name = path.basename(new URL(request.url, 'http://x').pathname);
-    const type = types[path.extname(name)];
-    let body;
-    try {
-      body = type && readFileSync(path.join(folder, name));
-    } catch {
-      body = undefined;
-    }
-    if (!body) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'content-type': type, 'cache-control': 'no-store' }).end(body);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-let server, base, browser;
-const chromiumArgs = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-                      '--autoplay-policy=no-user-gesture-required'];
-if (process.getuid?.() === 0) chromiumArgs.push('--no-sandbox');  // Chromium refuses root otherwise
+const site = new Site();
+let browser, base;
 
 before(async () => {
-  statSync(path.join(webDir, 'whirlrun.html'));  // throws, naming the file, when unbuilt
-  server = await serve(webDir);
-  base = `http://127.0.0.1:${server.address().port}/whirlrun.html`;
-  browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: chromiumArgs });
+  await site.start();
+  ({ browser, base } = site);
 });
 
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+after(() => site.stop());
 
 async function newPhone() {
   return browser.newContext({ viewport: phone, deviceScaleFactor: 1, hasTouch: true });
 }
 
-// Opens the game (or reloads it) and waits until its first frame is due.
-async function openGame(page, query = '?seed=1') {
-  const log = [];
-  page.on('console', (m) => log.push(m.text()));
-  page.on('pageerror', (e) => log.push('page error: ' + e.message));
-  if (page.url() === 'about:blank') await page.goto(base + query);
-  else await page.reload();
-  try {
-    await page.waitForFunction(() => window.whirlrunInteractiveMs !== undefined, null,
-                               { timeout: 60000 });
-  } catch (error) {
-    throw new Error(`the game did not start:\n${log.join('\n')}`, { cause: error });
-  }
-  // The first frames draw after the start; let two animation frames pass.
-  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-  return log;
-}
-
-async function waitGameSeconds(page, seconds) {
-  await page.waitForFunction((s) => Module._whirlrun_game_seconds() >= s, seconds, { timeout: 60000 });
-}
-
-async function characterPosition(page) {
-  return page.evaluate(() => {
-    const p = Module._whirlrun_character_position();
-    return p ? Array.from(Module.HEAPF32.subarray(p / 4, p / 4 + 3)) : null;
-  });
-}
+const openGame = (page, query) => open(site, page, query);
 
 async function storeInt(page, key) {
   return page.evaluate((k) => Module.ccall('whirlrun_store_int', 'number', ['string', 'number'],
@@ -251,6 +191,22 @@ describe('the browser build', () => {
     } finally {
       await plain.close();
     }
+  });
+
+  // The address is anyone's to write: a level the game does not have starts nothing.
+  test('an address naming no level of the game says so and starts nothing', async () => {
+    const context = await newPhone();
+    for (const level of ['9', '0', 'two', '1,2', '']) {
+      const page = await context.newPage();
+      await page.goto(`${base}?level=${encodeURIComponent(level)}`);
+      await page.waitForFunction(() => document.getElementById('message').textContent !== 'Loading…', null,
+                                 { timeout: 60000 });
+      assert.equal(await page.textContent('#message'),
+                   'The page\'s address names no level of this game (see the console).', `level=${level}`);
+      assert.equal(await page.evaluate(() => window.whirlrunInteractiveMs), undefined, `level=${level} started`);
+      await page.close();
+    }
+    await context.close();
   });
 
   test('the compressed download (wasm, js and data) is under 8 MB', () => {
