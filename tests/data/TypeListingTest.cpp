@@ -22,12 +22,16 @@ public:
         t.Field("mood", &Fence::mood);
         t.Field("gates", &Fence::gates);
         t.Field("neighbour", &Fence::neighbour);
+        t.Field("owner", &Fence::owner).Required();
+        t.Field("pickets", &Fence::pickets).Required();
         t.Operation("Paint", &Fence::Paint);
     }
     int posts = 4;
     Mood mood = Mood::Angry;
     std::vector<Gate> gates;
     Ref<Health> neighbour;
+    Ref<Health> owner;
+    std::vector<Ref<SceneObject>> pickets;
     void Paint(const std::string&) {}
 };
 
@@ -39,6 +43,9 @@ TEST(TypeListingTest, NamesFieldsFormsDefaultsRangesHelpOperationsAndRecords) {
     EXPECT_THAT(text, HasSubstr("  mood: one of engine::testing::Mood (Calm, Angry) = Angry\n"));
     EXPECT_THAT(text, HasSubstr("  gates: list of record Gate = []\n"));
     EXPECT_THAT(text, HasSubstr("  neighbour: reference to a Health component = null\n"));
+    EXPECT_THAT(text, HasSubstr("  owner: reference to a Health component = null, required\n"));
+    EXPECT_THAT(text, HasSubstr("  pickets: list of reference to an object = [], required (at "
+                                "least one entry, none null)\n"));
     EXPECT_THAT(text, HasSubstr("  operation Paint(a string)\n"));
     EXPECT_THAT(text, HasSubstr("Gate (record)\n  width: float = 2.5 - metres\n"));
 }

@@ -243,6 +243,13 @@ bool Reference(const FieldType& t) {
     }
 }
 
+// What Required() fits: anything that can be left pointing at nothing.
+bool Referring(const FieldType& t) {
+    if (t.kind == FieldKind::AssetLink) return true;
+    if (t.kind == FieldKind::List) return Referring(*t.element);
+    return Reference(t);
+}
+
 }  // namespace
 
 void SetRange(TypeDescription& d, FieldRange range) {
@@ -280,6 +287,15 @@ void SetAcyclic(TypeDescription& d) {
         DescriptionFault(d, fmt::format("field {} is of kind {}; only references can form cycles",
                                         f.name, ToString(f.type->kind)));
     f.acyclic = true;
+}
+
+void SetRequired(TypeDescription& d) {
+    FieldDescription& f = LastField(d, "Required");
+    if (!Referring(*f.type))
+        DescriptionFault(d, fmt::format("field {} is of kind {}; only references and asset links "
+                                        "can be required",
+                                        f.name, ToString(f.type->kind)));
+    f.required = true;
 }
 
 }  // namespace detail

@@ -62,14 +62,40 @@ private:
     std::string prefix_;
 };
 
-// Runs the object's checks, then those of every record in its fields.
+// Every reference inside a required field's value must refer to something, and every
+// list on the way must hold at least one entry.
+void CheckRequired(const FieldType& type, void* at, const std::string& place,
+                   ValueReport& report) {
+    if (type.kind == FieldKind::AssetLink) {
+        if (!type.link(at)->IsSet()) report.Problem(place, "required");
+    } else if (type.kind == FieldKind::List) {
+        const size_t n = type.size(at);
+        if (n == 0) report.Problem(place, "required: the list is empty");
+        for (size_t i = 0; i < n; ++i)
+            CheckRequired(*type.element, type.at(at, i), fmt::format("{}[{}]", place, i), report);
+    } else if (!report.ReferenceTarget(at, type)) {
+        report.Problem(place, "required");
+    }
+}
+
+template <typename Address>
+void CheckRequiredFields(const TypeDescription& type, Address address, ValueReport& report) {
+    for (const FieldDescription* f : type.AllFields())
+        if (f->required) CheckRequired(*f->type, address(*f), f->name, report);
+}
+
+// Runs the object's checks, then those of every record in its fields; required fields
+// first, since a type's own check may rely on them.
 void CheckValue(Object& object, ValueReport& report) {
     report.SetPrefix({});
+    CheckRequiredFields(
+        object.Type(), [&](const FieldDescription& f) { return FieldAddress(object, f); }, report);
     RunChecks(object, report);
     auto visit = [&](const TypeDescription& record, void* value, const std::string& label) {
-        if (!record.check) return;
         report.SetPrefix(label);
-        RunChecks(record, value, report);
+        CheckRequiredFields(
+            record, [value](const FieldDescription& f) { return f.access(value); }, report);
+        if (record.check) RunChecks(record, value, report);
     };
     for (const FieldDescription* f : object.Type().AllFields())
         if (HoldsRecords(*f->type))

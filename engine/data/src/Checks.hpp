@@ -1,7 +1,7 @@
 #pragma once
-// The checks that need more than one value: each type's own check (TypeDescription::check,
-// on components, data assets and every record inside them) and reference cycles through
-// fields marked Acyclic. They run once everything an operation loads is in place, since a
+// The checks that need more than one value: references marked Required that are left
+// empty, each type's own check (TypeDescription::check, on components, data assets and
+// every record inside them) and reference cycles through fields marked Acyclic. They run once everything an operation loads is in place, since a
 // check may look at the assets a value refers to.
 
 #include <cstdint>
@@ -41,8 +41,10 @@ struct TreeSites {
     std::vector<uint32_t> objects;
 };
 
-/// Type checks of every component of the tree and of the records inside them, then the
-/// cycles through Acyclic fields. Problems name the file, line, object, component, field.
+/// Required references and type checks of every component of the tree and of the
+/// records inside them (components inherited unchanged from an instanced template were
+/// checked when it loaded), then the cycles through Acyclic fields. Problems name the
+/// file, line, object, component and field.
 void CheckTree(const TemplateTree& tree, std::string_view file, const TreeSites& sites,
                const AssetFiles& files, Diagnostics& out);
 

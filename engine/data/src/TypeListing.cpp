@@ -118,6 +118,9 @@ std::string Options(const FieldDescription& f) {
                         Names(*f.flagNames)));
     if (f.layerMask) add("layer mask: a list of layer names or a number");
     if (f.acyclic) add("must not lead back to where it starts");
+    if (f.required)
+        add(f.type->kind == FieldKind::List ? "required (at least one entry, none null)"
+                                            : "required");
     return out;
 }
 

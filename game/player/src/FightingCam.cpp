@@ -4,7 +4,7 @@
 
 void FightingCam::Describe(engine::TypeBuilder<FightingCam>& t) {
     t.Field("character", &FightingCam::character, "the character");
-    t.Field("boss", &FightingCam::boss, "the boss");
+    t.Field("boss", &FightingCam::boss, "the boss").Required();
     t.Field("maxDistance", &FightingCam::maxDistance, "fighter distance at which the view holds its start");
     t.Field("maxCamMovement", &FightingCam::maxCamMovement, "x/y offset when the fighters stand together");
     t.Operation("FollowFighters", &FightingCam::FollowFighters);

@@ -7,8 +7,8 @@
 #include "template/flow/GameOverUI.hpp"
 
 void Level::Describe(engine::TypeBuilder<Level>& t) {
-    t.Field("player", &Level::player, "the player's character");
-    t.Field("boss", &Level::boss, "the boss of this level");
+    t.Field("player", &Level::player, "the player's character").Required();
+    t.Field("boss", &Level::boss, "the boss of this level").Required();
     t.Operation("Impact", &Level::Impact);
 }
 

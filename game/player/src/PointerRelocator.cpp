@@ -5,7 +5,7 @@
 #include "game/player/CharacterMovement.hpp"
 
 void PointerRelocator::Describe(engine::TypeBuilder<PointerRelocator>& t) {
-    t.Field("pointer", &PointerRelocator::pointer, "the pointer marker this view moves");
+    t.Field("pointer", &PointerRelocator::pointer, "the pointer marker this view moves").Required();
     t.Field("sensitivity", &PointerRelocator::sensitivity, "distance of the pointer plane in front of the view");
     t.Field("character", &PointerRelocator::character, "the character that SetPointer hands the marker to");
     t.Operation("SetPointer", &PointerRelocator::SetPointer);

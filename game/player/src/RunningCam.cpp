@@ -3,7 +3,7 @@
 #include "engine/math/MathUtil.hpp"
 
 void RunningCam::Describe(engine::TypeBuilder<RunningCam>& t) {
-    t.Field("character", &RunningCam::character, "the running character");
+    t.Field("character", &RunningCam::character, "the running character").Required();
 }
 
 void RunningCam::OnStart() {

@@ -7,9 +7,9 @@
 using engine::Vector3;
 
 void BatteriesGenerator::Describe(engine::TypeBuilder<BatteriesGenerator>& t) {
-    t.Field("batteryPrefab", &BatteriesGenerator::batteryPrefab, "the battery template");
-    t.Field("leftMost", &BatteriesGenerator::leftMost, "one end marker; batteries start at the midpoint");
-    t.Field("rightMost", &BatteriesGenerator::rightMost, "the other end marker");
+    t.Field("batteryPrefab", &BatteriesGenerator::batteryPrefab, "the battery template").Required();
+    t.Field("leftMost", &BatteriesGenerator::leftMost, "one end marker; batteries start at the midpoint").Required();
+    t.Field("rightMost", &BatteriesGenerator::rightMost, "the other end marker").Required();
     t.Field("maxHeight", &BatteriesGenerator::maxHeight, "largest random height above the midpoint");
     t.Field("maxHorizontalOffset", &BatteriesGenerator::maxHorizontalOffset, "largest random offset along z");
     t.Field("minDelay", &BatteriesGenerator::minDelay, "shortest pause before a battery, seconds");

@@ -9,7 +9,7 @@
 #include "game/weapons/Projectile.hpp"
 
 void BossTrigger::Describe(engine::TypeBuilder<BossTrigger>& t) {
-    t.Field("boss", &BossTrigger::boss, "the boss of this arena");
+    t.Field("boss", &BossTrigger::boss, "the boss of this arena").Required();
     t.Field("onTriggered", &BossTrigger::onTriggered, "calls run when the boss stage opens");
 }
 

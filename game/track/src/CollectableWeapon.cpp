@@ -6,7 +6,7 @@
 #include "game/weapons/Weapon.hpp"
 
 void CollectableWeapon::Describe(engine::TypeBuilder<CollectableWeapon>& t) {
-    t.Field("weapon", &CollectableWeapon::weapon, "the weapon holder lying on the track");
+    t.Field("weapon", &CollectableWeapon::weapon, "the weapon holder lying on the track").Required();
 }
 
 void CollectableWeapon::OnTriggerEntered(engine::Collider& other) {

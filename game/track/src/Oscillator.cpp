@@ -4,8 +4,8 @@
 
 void Oscillator::Describe(engine::TypeBuilder<Oscillator>& t) {
     t.Field("speed", &Oscillator::speed, "share of the segment travelled per second");
-    t.Field("leftMost", &Oscillator::leftMost, "one end of the segment (t = 0)");
-    t.Field("rightMost", &Oscillator::rightMost, "the other end (t = 1)");
+    t.Field("leftMost", &Oscillator::leftMost, "one end of the segment (t = 0)").Required();
+    t.Field("rightMost", &Oscillator::rightMost, "the other end (t = 1)").Required();
 }
 
 void Oscillator::OnStart() {

@@ -4,7 +4,7 @@
 
 void Gun::Describe(engine::TypeBuilder<Gun>& t) {
     t.Field("barrel", &Gun::barrel, "muzzle transform; projectiles start at its position");
-    t.Field("cannonBall", &Gun::cannonBall, "projectile template");
+    t.Field("cannonBall", &Gun::cannonBall, "projectile template").Required();
 }
 
 void Gun::Fire(engine::Vector3 direction) {

@@ -9,8 +9,8 @@
 
 void WeaponInfo::Describe(engine::TypeBuilder<WeaponInfo>& t) {
     t.Field("weaponImage", &WeaponInfo::weaponImage, "the button's image; shows the preview");
-    t.Field("weaponSample", &WeaponInfo::weaponSample, "the preview rig of this button's weapon type");
-    t.Field("weaponSnapManager", &WeaponInfo::weaponSnapManager, "the level's snap manager");
+    t.Field("weaponSample", &WeaponInfo::weaponSample, "the preview rig of this button's weapon type").Required();
+    t.Field("weaponSnapManager", &WeaponInfo::weaponSnapManager, "the level's snap manager").Required();
     t.Field("disabledColor", &WeaponInfo::disabledColor, "tint once the button has been used");
     t.Operation("InstantiateWeapon", &WeaponInfo::InstantiateWeapon);
     t.Operation("CheckWeaponSnap", &WeaponInfo::CheckWeaponSnap);

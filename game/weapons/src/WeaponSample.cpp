@@ -3,7 +3,7 @@
 #include "engine/core/SceneObject.hpp"
 
 void WeaponSample::Describe(engine::TypeBuilder<WeaponSample>& t) {
-    t.Field("weapon", &WeaponSample::weapon, "holder model showing this rig's weapon type");
+    t.Field("weapon", &WeaponSample::weapon, "holder model showing this rig's weapon type").Required();
     t.Field("targetTexture", &WeaponSample::targetTexture, "texture the rig's camera renders into");
     t.Field("cam", &WeaponSample::cam, "the rig's camera");
 }

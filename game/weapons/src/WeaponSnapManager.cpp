@@ -13,8 +13,8 @@
 
 void WeaponSnapManager::Describe(engine::TypeBuilder<WeaponSnapManager>& t) {
     t.Field("weaponSnappers", &WeaponSnapManager::weaponSnappers, "the free snapping points, in priority order");
-    t.Field("weaponPrefab", &WeaponSnapManager::weaponPrefab, "weapon holder template with every weapon type");
-    t.Field("characterState", &WeaponSnapManager::characterState, "the character told when all points are taken");
+    t.Field("weaponPrefab", &WeaponSnapManager::weaponPrefab, "weapon holder template with every weapon type").Required();
+    t.Field("characterState", &WeaponSnapManager::characterState, "the character told when all points are taken").Required();
     t.Field("dragSmoothTime", &WeaponSnapManager::dragSmoothTime,
             "seconds the dragged weapon takes to catch up with the pointer; 0: under the pointer every frame")
         .Range(0, 10);

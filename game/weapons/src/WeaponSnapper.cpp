@@ -1,7 +1,7 @@
 #include "game/weapons/WeaponSnapper.hpp"
 
 void WeaponSnapper::Describe(engine::TypeBuilder<WeaponSnapper>& t) {
-    t.Field("weaponArm", &WeaponSnapper::weaponArm, "the arm holder a weapon dropped here flies to");
+    t.Field("weaponArm", &WeaponSnapper::weaponArm, "the arm holder a weapon dropped here flies to").Required();
     t.Field("snapperText", &WeaponSnapper::snapperText, "the label beside this point");
     t.Field("highlight", &WeaponSnapper::highlight,
             "shown while a dragged weapon is over this point and would land here; start it inactive");

@@ -7,7 +7,7 @@ namespace Mirefold {
 void GameOverUI::Describe(engine::TypeBuilder<GameOverUI>& t) {
     t.Field("replayButton", &GameOverUI::replayButton);
     t.Field("nextButton", &GameOverUI::nextButton);
-    t.Field("title", &GameOverUI::title, "the panel's title line");
+    t.Field("title", &GameOverUI::title, "the panel's title line").Required();
     t.Operation("SetTitle", &GameOverUI::SetTitle);
 }
 

@@ -12,7 +12,7 @@ namespace Mirefold {
 using engine::Routine;
 
 void StateGameController::Describe(engine::TypeBuilder<StateGameController>& t) {
-    t.Field("levelStorage", &StateGameController::levelStorage, "the ordered level list");
+    t.Field("levelStorage", &StateGameController::levelStorage, "the ordered level list").Required();
     t.Field("endOfLevelBehaviour", &StateGameController::endOfLevelBehaviour,
             "what StartNextLevel does past the end of the list");
     t.Operation("StartNextLevel", &StateGameController::StartNextLevel);

@@ -6,7 +6,7 @@
 namespace Mirefold {
 
 void StateUIController::Describe(engine::TypeBuilder<StateUIController>& t) {
-    t.Field("gameOverUI", &StateUIController::gameOverUI, "the panel; its object carries a visibility controller");
+    t.Field("gameOverUI", &StateUIController::gameOverUI, "the panel; its object carries a visibility controller").Required();
 }
 
 void StateUIController::SetState(StateGameController::State state) {

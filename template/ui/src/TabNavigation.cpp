@@ -5,7 +5,7 @@
 namespace Mirefold {
 
 void TabNavigation::Describe(engine::TypeBuilder<TabNavigation>& t) {
-    t.Field("tabbar", &TabNavigation::tabbar, "the tab buttons");
+    t.Field("tabbar", &TabNavigation::tabbar, "the tab buttons").Required();
     t.Field("tabview", &TabNavigation::tabview, "the pages they choose");
     t.Field("tabUnits", &TabNavigation::tabUnits, "each tab button's look, in tab order");
     t.Field("waitForSlide", &TabNavigation::waitForSlide, "refuse a tab while a slide still runs");

@@ -14,7 +14,7 @@ void TextListSource::Entry::Describe(engine::TypeBuilder<Entry>& t) {
 }
 
 void TextListSource::Describe(engine::TypeBuilder<TextListSource>& t) {
-    t.Field("list", &TextListSource::list, "the list to fill");
+    t.Field("list", &TextListSource::list, "the list to fill").Required();
     t.Field("templates", &TextListSource::templates, "row objects, each with a RectTransform and a Text");
     t.Field("entries", &TextListSource::entries, "the rows, in order");
     t.Field("repeat", &TextListSource::repeat, "how many times the entries are laid out").Range(1, 1000);

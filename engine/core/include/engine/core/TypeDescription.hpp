@@ -18,10 +18,11 @@
 ///
 /// Options after a field apply to the field just declared: `.Range(lo, hi)` and
 /// `.Positive(hi)` bound numbers, `.Flags<E>()` names the bits of an int, `.LayerMask()`
-/// lets an int be written as layer names, `.Acyclic()` forbids reference cycles. A
-/// mistake in a description (an option on a field it cannot apply to) stops the program
-/// when the description is built, with the type and field named: it is a programming
-/// error, found on the first run of any test that touches the type.
+/// lets an int be written as layer names, `.Acyclic()` forbids reference cycles,
+/// `.Required()` marks a reference the class cannot work without. A mistake in a
+/// description (an option on a field it cannot apply to) stops the program when the
+/// description is built, with the type and field named: it is a programming error,
+/// found on the first run of any test that touches the type.
 ///
 /// A class that uses WHIRL_TYPE without declaring its own `Describe` does not compile.
 /// Descriptions are built once, on first use, and live for the whole run.
@@ -192,6 +193,11 @@ struct FieldDescription {
     /// through such fields must not lead back to where they start (a panel listing a
     /// panel that lists the first). The loader and validate refuse cycles of any length.
     bool acyclic = false;
+    /// Set by Required() on a reference, an asset link or a list of them: the class cannot
+    /// work without what it refers to. A loaded value must refer to something (a list:
+    /// hold at least one entry, each referring to something); the loader and validate
+    /// refuse an empty one. Code that fills the field itself is not checked.
+    bool required = false;
 };
 
 /// Where a type's own check reports what is wrong with a loaded value, and what it may
@@ -312,6 +318,7 @@ void SetRange(TypeDescription& d, FieldRange range);
 void SetFlagNames(TypeDescription& d, const EnumDescription& names);
 void SetLayerMask(TypeDescription& d);
 void SetAcyclic(TypeDescription& d);
+void SetRequired(TypeDescription& d);
 [[noreturn]] void DescriptionFault(const TypeDescription& d, std::string_view what);
 }  // namespace detail
 
@@ -404,6 +411,11 @@ public:
     /// The reference field (or list of references) just declared must not form cycles.
     TypeBuilder& Acyclic() {
         detail::SetAcyclic(d_);
+        return *this;
+    }
+    /// The reference, asset link or list of them just declared must not be empty in data.
+    TypeBuilder& Required() {
+        detail::SetRequired(d_);
         return *this;
     }
     /// A check of the whole value (see TypeDescription::check).

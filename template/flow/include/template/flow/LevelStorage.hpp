@@ -17,7 +17,7 @@ public:
     enum class EndOfLevelBehaviour : int32_t { Stay = 0, LoopBack = 1 };
 
     static void Describe(engine::TypeBuilder<LevelStorage>& t) {
-        t.Field("levelAssets", &LevelStorage::levelAssets, "the levels in play order");
+        t.Field("levelAssets", &LevelStorage::levelAssets, "the levels in play order").Required();
     }
 
     std::vector<engine::Ref<LevelAsset>> levelAssets;

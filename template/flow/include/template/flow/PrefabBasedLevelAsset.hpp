@@ -17,7 +17,7 @@ class PrefabBasedLevelAsset : public LevelAsset {
 
 public:
     static void Describe(engine::TypeBuilder<PrefabBasedLevelAsset>& t) {
-        t.Field("levelPrefab", &PrefabBasedLevelAsset::levelPrefab, "template whose root has a LevelController");
+        t.Field("levelPrefab", &PrefabBasedLevelAsset::levelPrefab, "template whose root has a LevelController").Required();
     }
 
     engine::AssetLink<engine::ObjectTemplate> levelPrefab;
