@@ -99,10 +99,10 @@ TEST_F(AutoplayTest, TheShippedLevelsPlayAsPinnedWithTheDefaultSeed) {
         {"Level2", "VICTORY", 880, 1.45f, 2, 0x6b86476566845229},
         {"Level3", "VICTORY", 965, 0.70f, 1, 0x57b167f111ab07c5},
         {"Level4", "VICTORY", 1079, 1.15f, 2, 0xcedf03620a5d2274},
-        {"Level5", "VICTORY", 1064, 0.60f, 6, 0xea53427ebbd331e1},
-        {"Level6", "VICTORY", 1284, 2.00f, 3, 0x6df04bfbef4426d8},
-        {"Level7", "VICTORY", 1387, 1.35f, 3, 0xd7deceb3e61382cb},
-        {"Level8", "VICTORY", 1475, 1.65f, 8, 0x9cdc69284e1cbd64},
+        {"Level5", "VICTORY", 1064, 0.60f, 6, 0x7509802404d549ee},
+        {"Level6", "VICTORY", 1220, 1.45f, 2, 0xf2382f9cd0925266},
+        {"Level7", "VICTORY", 1483, 1.60f, 4, 0x99974ca42127f5e0},
+        {"Level8", "VICTORY", 1525, 1.60f, 6, 0xf40cfd30b2899ca7},
     };
     std::string output;
     const auto played = Play(8, output).levels;

@@ -16,6 +16,7 @@
 #include "game/player/PointerRelocator.hpp"
 #include "game/player/PositionClamping.hpp"
 #include "game/player/VictoryTurn.hpp"
+#include "game/weapons/FiniteAmount.hpp"
 #include "game/weapons/Weapon.hpp"
 
 void CharacterState::Describe(engine::TypeBuilder<CharacterState>& t) {
@@ -94,6 +95,7 @@ void CharacterState::Fire(int whichArm) {
 }
 
 void CharacterState::ChangeSpinningSpeed(float amount) {
+    if (!FiniteAmount::Accept(amount, "CharacterState.ChangeSpinningSpeed", "amount")) return;
     spinningSpeed = engine::Mathf::Clamp(spinningSpeed + amount, minSpinningSpeed, maxSpinningSpeed);
     const float k = engine::Mathf::InverseLerp(minSpinningSpeed, maxSpinningSpeed, spinningSpeed);
     const float e = engine::Mathf::InverseLerp(kSparksFrom, 1, k);
@@ -103,6 +105,7 @@ void CharacterState::ChangeSpinningSpeed(float amount) {
 }
 
 void CharacterState::ChangeWeaponSize(float amount) {
+    if (!FiniteAmount::Accept(amount, "CharacterState.ChangeWeaponSize", "amount")) return;
     for (auto* arm : Arms()) arm->ChangeSize(amount);
 }
 
@@ -158,6 +161,10 @@ void CharacterState::DisableControl() {
 }
 
 void CharacterState::Die() {
+    // "Die" reaches every component of the fighter; another sender must not run the
+    // death a second time in the frame before this component is gone.
+    if (isDead) return;
+    isDead = true;
     auto& world = GetWorld();
     if (electricVFX) electricVFX->Stop();
     DisableControl();

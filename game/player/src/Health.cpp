@@ -5,6 +5,7 @@
 #include "engine/core/World.hpp"
 #include "engine/data/Instantiate.hpp"
 #include "engine/physics/Collider.hpp"
+#include "game/weapons/FiniteAmount.hpp"
 #include "game/weapons/Weapon.hpp"
 
 void Health::Describe(engine::TypeBuilder<Health>& t) {
@@ -32,7 +33,11 @@ void Health::OnStart() {
 }
 
 void Health::Hit(float damage, float force, engine::Vector3 hitAt) {
-    if (!IsEnabled()) return;
+    // The component outlives its death until the end of the frame: a second blade or
+    // projectile of that frame must find a corpse, not a fighter that can die again.
+    if (!IsEnabled() || isDead) return;
+    if (!FiniteAmount::Accept(damage, "Health.Hit", "damage") || !FiniteAmount::Accept(force, "Health.Hit", "force"))
+        return;
     currentHealth -= damage;
     if (fill) fill->SetFillAmount(currentHealth / maxHealth);
     if (hitVFX) engine::Instantiate(GetWorld(), *hitVFX, hitAt, engine::Quaternion::Identity());
@@ -45,6 +50,7 @@ void Health::Hit(float damage, float force, engine::Vector3 hitAt) {
 }
 
 void Health::Collapse(float force) {
+    isDead = true;
     // The order is part of the contract: receivers of "Die" see the weapons already
     // dropped, and the ragdoll takes over only after every component has reacted.
     for (auto& weapon : weapons)

@@ -100,6 +100,7 @@ void Boss::Impact() { engine::Log::Info("Boss", "boss impact"); }
 void Boss::StopFighting() { FighterParts::StopFighting(Owner()); }
 
 void Boss::Die() {
+    if (isDead) return;
     isDead = true;
     StopFighting();
     auto& world = GetWorld();

@@ -66,6 +66,8 @@ void RobotObstacle::Fire(int whichArm) {
 void RobotObstacle::StopFighting() { FighterParts::StopFighting(Owner()); }
 
 void RobotObstacle::Die() {
+    // The price is paid once, however many senders of "Die" the robot's last frame has.
+    if (isDead) return;
     isDead = true;
     StopFighting();
     auto& world = GetWorld();

@@ -15,6 +15,9 @@ void LethalWeapon::OnStart() {
 }
 
 void LethalWeapon::OnTriggerEntered(engine::Collider& other) {
+    // A blade dropped at its fighter's death goes at the end of the frame; the contacts
+    // still delivered before then must not let the dead fighter strike.
+    if (IsDestroyPending()) return;
     auto* health = other.Owner().GetComponent<Health>();
     if (!health || damage == 0) return;
     const auto from = damagePoint ? damagePoint->Position() : GetTransform().Position();

@@ -24,6 +24,9 @@ void Projectile::OnUpdate() {
 }
 
 void Projectile::OnTriggerEntered(engine::Collider& other) {
+    // A projectile on its way out (it struck, or a hazard stopped it) is still in the
+    // world until the end of the frame; the other contacts of that step find it spent.
+    if (Owner().IsDestroyPending()) return;
     auto& target = other.Owner();
     if (target.GetComponent<LethalWeapon>()) Deflect();
     if (auto* health = target.GetComponent<Health>()) {

@@ -4,6 +4,7 @@
 #include "engine/core/World.hpp"
 #include "engine/math/MathUtil.hpp"
 #include "engine/physics/RigidBody.hpp"
+#include "game/weapons/FiniteAmount.hpp"
 #include "game/weapons/Gun.hpp"
 #include "game/weapons/LethalWeapon.hpp"
 #include "game/weapons/SceneObjectExt.hpp"
@@ -58,6 +59,9 @@ void Weapon::OnStart() {
 }
 
 void Weapon::SetIndex(int newIndex) {
+    // An arm dropped at its fighter's death stays empty: a weapon still flying to it
+    // lands on a corpse and must not become a live blade there.
+    if (isUnarmed) return;
     // An index outside this holder's children is a data mismatch between holders;
     // keeping the current type is the least surprising outcome.
     if (newIndex < 0 || newIndex >= Owner().ChildCount()) return;
@@ -83,11 +87,14 @@ void Weapon::CheckType() {
 }
 
 void Weapon::SetSize(float size) {
+    if (!FiniteAmount::Accept(size, "Weapon.SetSize", "size")) return;
     currentSize = std::clamp(size, minSize, std::max(minSize, maxSize));
     GetTransform().SetLocalScale(startScale * currentSize);
 }
 
-void Weapon::ChangeSize(float amount) { SetSize(currentSize + amount); }
+void Weapon::ChangeSize(float amount) {
+    if (FiniteAmount::Accept(amount, "Weapon.ChangeSize", "amount")) SetSize(currentSize + amount);
+}
 
 void Weapon::Snap(Transform& weaponArm) {
     snapWeaponArm = &weaponArm;
@@ -149,6 +156,7 @@ void Weapon::Fire(Vector3 direction) {
 }
 
 void Weapon::UnArmed() {
+    isUnarmed = true;
     if (!weaponType) return;
     auto& type = *weaponType;
     type.SetParent(level ? &level->GetTransform() : nullptr, true);

@@ -3,7 +3,11 @@
 
 #include "game/player/CharacterRig.hpp"
 
+#include "engine/audio/AudioSystem.hpp"
+
 #include <gmock/gmock.h>
+
+#include <limits>
 
 namespace game::testing {
 namespace {
@@ -46,6 +50,56 @@ INSTANTIATE_TEST_SUITE_P(
                       SpinCase{"EqualBoundsNeverSpark", 2, 2, {1}, 2, 0},
                       SpinCase{"ALossStopsAtTheMinimum", 0.5f, 3, {-5}, 0.5f, 0}),
     CaseName());
+
+TEST_F(CharacterStateTest, TheSparkSoundPlaysOnAGainOfSpeedOnly) {
+    engine::AudioSystemOptions options;
+    options.forceNullBackend = true;
+    auto& audio = GetWorld().AddModule<engine::AudioSystem>(GetWorld(), options);
+    engine::AudioClip crackle;
+    crackle.SetIdentity("sfx/Crackle", "Crackle");
+    crackle.SetPcm(1000, 1, std::vector<int16_t>(100, 0));
+    Build();
+    character->electricSound = &crackle;
+    StepFrames(1);
+    character->ChangeSpinningSpeed(-0.25f);
+    character->ChangeSpinningSpeed(0);
+    EXPECT_TRUE(audio.PlayRecords().empty()) << "a loss or no change of speed is silent";
+    character->ChangeSpinningSpeed(0.25f);
+    EXPECT_EQ(audio.PlayRecords().size(), 1u);
+}
+
+struct RefusedCase {
+    const char* name;
+    float amount;
+    const char* shown;  // how the log names the amount
+};
+
+class RefusedAmounts : public CharacterStateTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedAmounts, LeaveTheSpeedAndTheWeaponSizesAsTheyWere) {
+    const auto& c = GetParam();
+    Build();
+    StepFrames(1);
+    character->ChangeSpinningSpeed(0.5f);
+    character->ChangeWeaponSize(0.25f);
+    character->ChangeSpinningSpeed(c.amount);
+    character->ChangeWeaponSize(c.amount);
+    EXPECT_FLOAT_EQ(character->spinningSpeed, 1.5f);
+    EXPECT_FLOAT_EQ(armsAnimator->GetFloat("spinningSpeed"), 1.5f);
+    for (auto* arm : armHolders) EXPECT_FLOAT_EQ(arm->currentSize, 0.75f);
+    const std::string shown = c.shown;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "CharacterState.ChangeSpinningSpeed: amount is " + shown));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "CharacterState.ChangeWeaponSize: amount is " + shown), 1);
+    character->ChangeSpinningSpeed(-0.25f);  // the speed still moves afterwards
+    EXPECT_FLOAT_EQ(character->spinningSpeed, 1.25f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedAmounts,
+                         ::testing::Values(RefusedCase{"NaN", std::numeric_limits<float>::quiet_NaN(), "NaN"},
+                                           RefusedCase{"PlusInfinity", std::numeric_limits<float>::infinity(), "+inf"},
+                                           RefusedCase{"MinusInfinity", -std::numeric_limits<float>::infinity(),
+                                                       "-inf"}),
+                         CaseName());
 
 TEST_F(CharacterStateTest, TrackWeaponsFillTheArmsFromTheLastAndThenFindNoneFree) {
     Build();
@@ -127,6 +181,17 @@ TEST_F(CharacterStateTest, TheBossStageWalksToTheMiddleAndSetsUpTheFight) {
     EXPECT_TRUE(jumping->IsEnabled());
     EXPECT_TRUE(clamping->IsEnabled());
     EXPECT_FLOAT_EQ(bodyAnimator->GetLayerWeight(2), 1);
+}
+
+TEST_F(CharacterStateTest, TheBodyCapsuleOutlastsTheFirstTwentiethOfASecondOfTheBossStage) {
+    Build(false, {2, 0, 40});
+    StepFrames(1);
+    character->EnterBossStage();
+    engine::Ref<engine::CapsuleCollider> capsule = character->Owner().GetComponent<engine::CapsuleCollider>();
+    StepSeconds(0.05f);
+    EXPECT_TRUE(capsule);
+    StepSeconds(0.07f);
+    EXPECT_FALSE(capsule);
 }
 
 TEST_F(CharacterStateTest, VictoryStopsControlTurnsToFacePlusXAndCheersTwice) {

@@ -1,8 +1,13 @@
-// Health: hits, healing, the disabled state, and the fixed order of a death.
+// Health: hits, healing, the disabled state, the fixed order of a death, a death that
+// happens once, and amounts that are not numbers.
 
 #include "game/GameFixture.hpp"
 
+#include "engine/render/ParticleSystem.hpp"
+
 #include <gmock/gmock.h>
+
+#include <limits>
 
 namespace game::testing {
 namespace {
@@ -16,6 +21,13 @@ protected:
         health.fill = &image;
         return image;
     }
+    // Every hit effect carries a particle system, so the effects can be counted.
+    void CountableHitEffect(Health& health) {
+        Put("templates/Spark.template.json", R"({"kind": "template", "root": {"name": "Spark",
+            "components": [{"type": "ParticleSystem"}]}})");
+        health.hitVFX = &Template("templates/Spark");
+    }
+    size_t HitEffects() { return GetWorld().FindObjectsOfType<engine::ParticleSystem>().size(); }
 };
 
 struct HitCase {
@@ -132,6 +144,78 @@ TEST_F(HealthTest, AFlyingCorpseKeepsDriftingInsteadOfFalling) {
         }
     }
 }
+
+TEST_F(HealthTest, OnlyAHitThatLeavesHitPointsFiresTheHitAnimation) {
+    engine::AnimatorController controller;
+    engine::AnimatorParameter hit;
+    hit.name = "hit";
+    hit.type = engine::AnimatorParameterType::Trigger;
+    controller.parameters.push_back(hit);
+    std::vector<engine::Animator*> animators;
+    for (float damage : {9.0f, 10.0f}) {
+        auto& health = Fighter("Hero", {damage, 0, 0}, 10);
+        auto& animator = health.Owner().AddComponent<engine::Animator>();
+        animator.SetController(&controller);
+        animators.push_back(&animator);
+    }
+    StepFrames(1);
+    for (auto* animator : animators) {
+        auto* health = animator->Owner().GetComponent<Health>();
+        health->Hit(animator->GetTransform().Position().x, 150, {});
+    }
+    EXPECT_TRUE(animators[0]->GetBool("hit"));
+    EXPECT_FALSE(animators[1]->GetBool("hit")) << "a death plays no hit animation";
+}
+
+TEST_F(HealthTest, TwoLethalBlowsInOneFrameKillOnceAndTheCorpseTakesNoMoreHits) {
+    auto& health = Fighter("Robot", {0, 0, 0}, 10);
+    CountableHitEffect(health);
+    auto& probe = health.Owner().AddComponent<DeathProbe>();
+    StepFrames(1);
+
+    health.Hit(10, 150, {0, 1, 0});
+    health.Hit(10, 150, {0, 1, 0});  // the second blade of the same frame
+    health.Hit(-50, 0, {0, 1, 0});   // nor does healing bring it back
+
+    EXPECT_EQ(probe.deaths, 1);
+    EXPECT_FLOAT_EQ(health.currentHealth, 0);
+    EXPECT_EQ(HitEffects(), 1u);
+}
+
+struct NotANumberCase {
+    const char* name;
+    float damage;
+    const char* logged;
+};
+
+class HealthRefuses : public HealthTest, public ::testing::WithParamInterface<NotANumberCase> {};
+
+TEST_P(HealthRefuses, AnAmountThatIsNotFiniteChangesNothingAndTheFighterStaysMortal) {
+    const auto& c = GetParam();
+    auto& health = Fighter("Hero", {0, 0, 0}, 10);
+    auto& fill = Fill(health);
+    CountableHitEffect(health);
+    auto& probe = health.Owner().AddComponent<DeathProbe>();
+    StepFrames(1);
+
+    health.Hit(c.damage, 150, {0, 1, 0});
+
+    EXPECT_FLOAT_EQ(health.currentHealth, 10);
+    EXPECT_FLOAT_EQ(fill.fillAmount, 1);
+    EXPECT_EQ(HitEffects(), 0u);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.logged)) << c.logged;
+    health.Hit(10, 150, {0, 1, 0});
+    EXPECT_EQ(probe.deaths, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HealthRefuses,
+    ::testing::Values(NotANumberCase{"NaN", std::numeric_limits<float>::quiet_NaN(), "Health.Hit: damage is NaN"},
+                      NotANumberCase{"PlusInfinity", std::numeric_limits<float>::infinity(),
+                                     "Health.Hit: damage is +inf"},
+                      NotANumberCase{"MinusInfinity", -std::numeric_limits<float>::infinity(),
+                                     "Health.Hit: damage is -inf"}),
+    CaseName());
 
 TEST_F(HealthTest, AFighterWithoutWeaponsStillDies) {
     auto& health = Fighter("Robot", {0, 0, 0}, 5);

@@ -175,6 +175,19 @@ TEST_F(JumpingTest, ASlowRiseOrAFlickInTheAirDoesNotJump) {
     EXPECT_LT(jumping->rgbody->Velocity().y, vy);  // no second launch while airborne
 }
 
+TEST_F(JumpingTest, AJumpThatNeverRisesLandsOnTheFirstFrameAfterATenthOfASecond) {
+    // No floor to rest on: without a push up the body falls and is put back at y = 0
+    // every frame, so it never rises.
+    GetWorld().DestroyImmediate(*GetWorld().FindObject("Floor"));
+    jumping->jumpForce = 0;
+    Flick({0.4f});  // the take-off was one frame ago
+    ASSERT_TRUE(jumping->isJumping);
+    StepFrames(4);  // 0.083 s after the take-off
+    EXPECT_TRUE(jumping->isJumping);
+    StepFrames(3);  // 0.133 s
+    EXPECT_FALSE(jumping->isJumping);
+}
+
 TEST_F(JumpingTest, AStoppedJumperRemovesItsBodyAndItselfAtTheNextLanding) {
     engine::Ref<CharacterJumping> jumper = jumping;
     engine::Ref<engine::RigidBody> body = jumping->rgbody;

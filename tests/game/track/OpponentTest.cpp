@@ -75,6 +75,15 @@ TEST_F(OpponentTest, RobotsChooseTheirBladesIndependentlyAndMakeThemHarmless) {
     EXPECT_GE(shown.size(), 2u);  // sixteen draws of three variants
 }
 
+TEST_F(OpponentTest, EveryBladeVariantUpToTheLastCanBeChosen) {
+    std::set<std::string> shown;
+    for (int i = 0; i < 12; ++i)
+        for (auto& weapon : Robot({0, 0, 10.0f + 3 * static_cast<float>(i)}).weapons)
+            for (int c = 0; c < weapon->Owner().ChildCount(); ++c)
+                if (weapon->Owner().Child(c).IsActiveSelf()) shown.insert(weapon->Owner().Child(c).Name());
+    EXPECT_THAT(shown, ::testing::ElementsAre("BladeA", "BladeB", "BladeC"));
+}
+
 TEST_F(OpponentTest, ARobotGetsReadyAfterATenthOfASecondAndSpinsOnItsEvent) {
     auto& robot = Robot({0, 0, 10});
     StepFrames(1);
@@ -100,6 +109,38 @@ TEST_F(OpponentTest, AKilledRobotChargesTheCharacterEvenBeforeItSpins) {
     StepFrames(1);
     EXPECT_FALSE(alive);
     EXPECT_FALSE(collider);
+}
+
+TEST_F(OpponentTest, ARobotKilledTwiceInOneFrameChargesTheCharacterOnce) {
+    auto& robot = Robot({0, 0, 10});
+    character->spinningSpeed = 2;
+    StepFrames(1);
+    armHolders[0]->SetSize(1.5f);
+    auto& root = robot.Owner();
+    auto& robotHealth = *root.GetComponent<Health>();
+    robotHealth.Hit(100, 150, {});
+    robotHealth.Hit(100, 150, {});
+    root.BroadcastMessage("Die");  // and a stray death message on top
+    EXPECT_FLOAT_EQ(character->spinningSpeed, 1.5f);
+    EXPECT_FLOAT_EQ(armHolders[0]->currentSize, 1.25f);
+}
+
+TEST_F(OpponentTest, BothBladesEnteringARobotInOneStepKillItOnce) {
+    auto& robot = Robot({0, 0, 10});
+    engine::Ref<Health> robotHealth = robot.Owner().GetComponent<Health>();
+    robotHealth->maxHealth = 10;
+    character->spinningSpeed = 2;
+    std::vector<Weapon*> blades;
+    for (float x : {20.0f, 25.0f}) {
+        blades.push_back(&Holder("Loose", {"BladeA"}, 0));  // each deals 10
+        blades.back()->GetTransform().SetPosition({x, 1, 30});
+    }
+    StepFrames(2, 0.02f);
+    blades[0]->GetTransform().SetPosition({0, 1, 10});
+    blades[1]->GetTransform().SetPosition({0.2f, 1, 10});
+    StepFrames(2, 0.02f);
+    EXPECT_FALSE(robotHealth);
+    EXPECT_FLOAT_EQ(character->spinningSpeed, 1.5f);
 }
 
 TEST_F(OpponentTest, ARobotOutlivingTheCharacterChargesNobodyAndIgnoresWinAfterDeath) {
@@ -178,6 +219,20 @@ TEST_F(BossTest, JumpsOnScheduleLandsAndAWinDuringAJumpEndsJumpingAtTheLanding) 
     EXPECT_EQ(boss->Owner().GetComponent<engine::RigidBody>(), nullptr);
     EXPECT_GE(boss->GetTransform().Position().y, 0);
     EXPECT_FALSE(boss->IsEnabled());  // the victory turn has ended
+}
+
+TEST_F(BossTest, AfterALandingTheNextJumpComesOnItsOwnSchedule) {
+    Create("ArenaFloor").AddComponent<engine::BoxCollider>().SetSize({40, 0.01f, 200});
+    boss->FacePlayer();
+    boss->positionClamping->SetEnabled(false);
+    int takeOffs = 0;
+    bool wasJumping = false;
+    for (int frame = 0; frame < 300; ++frame) {  // 5 s: two 1 s waits and two flights of about 1.2 s
+        StepFrames(1);
+        if (jumping->isJumping && !wasJumping) ++takeOffs;
+        wasJumping = jumping->isJumping;
+    }
+    EXPECT_GE(takeOffs, 2);
 }
 
 TEST_F(BossTest, TheTriggerStartsTheStageOnceAndStopsProjectiles) {

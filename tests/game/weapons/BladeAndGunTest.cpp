@@ -51,6 +51,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, BladeContacts,
                                            BladeCase{"DisabledHealth", 25, false, 100}),
                          CaseName());
 
+TEST_F(BladeAndGunTest, ABladeDroppedThisFrameHarmsNobodyItMeetsBeforeItIsGone) {
+    auto& target = Target({0, 0, 0});
+    auto& blade = Blade({0, 0, 5}, 25);
+    auto& holder = *blade.GetTransform().Parent()->Owner().GetComponent<Weapon>();
+    StepFrames(1, 0.02f);
+    holder.GetTransform().SetPosition({0, 0.5f, 0});
+    holder.UnArmed();  // its fighter died: the blade's removal waits for the end of the frame
+    StepFrames(2, 0.02f);
+    EXPECT_FLOAT_EQ(target.currentHealth, 100);
+}
+
 TEST_F(BladeAndGunTest, OnlyAHealthOnTheTouchedCollidersOwnObjectIsHit) {
     // The fighter's collider sits on a child: the Health above it is not reached.
     auto& health = Fighter("Target", {0, 0, 0});

@@ -64,6 +64,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProjectileStrikes,
                                            StrikeCase{"DisabledHealthTakesNothing", 30, false, 100}),
                          CaseName());
 
+TEST_F(ProjectileTest, OneProjectileStrikesOneFighterEvenWhenItEntersTwoInOneStep) {
+    auto& first = Target({0, 1, 3});
+    auto& second = Target({0.1f, 1, 3});  // standing in each other, both in the path
+    StepFrames(1, 0.02f);
+    Fire({0, 1, 2.5f}, 0, 10);
+    StepFrames(3, 0.02f);
+    EXPECT_FLOAT_EQ(first.currentHealth + second.currentHealth, 190);
+}
+
 TEST_F(ProjectileTest, ABladeTurnsItBackAlongItsFiringHeadingWithABoundedSpread) {
     auto& blade = Holder("Arm", {"BladeA"}, 0);
     blade.GetTransform().SetPosition({0, 1, 2});

@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 namespace game::testing {
 namespace {
 
@@ -67,6 +69,24 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"ShrinkingStartsFromTheBoundNotTheSum", 0.5f, 2, true, {5, -0.5f}, 1.5f},
                       SizeCase{"ShrinkingStopsAtMinimum", 0.5f, 2, false, {-3, 0.25f}, 0.75f}),
     CaseName());
+
+TEST_F(WeaponTest, ASizeThatIsNotFiniteIsRefusedAndTheSizeStays) {
+    auto& holder = Holder("Arm", {"BladeA"}, 0);
+    holder.minSize = 0.5f;
+    holder.maxSize = 2;
+    StepFrames(1);
+    holder.ChangeSize(0.5f);
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        holder.ChangeSize(bad);
+        holder.SetSize(-bad);
+    }
+    EXPECT_FLOAT_EQ(holder.currentSize, 1);
+    EXPECT_FLOAT_EQ(holder.GetTransform().LocalScale().x, 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "Weapon.ChangeSize: amount is NaN"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "Weapon.SetSize: size is -inf"), 1);
+    holder.ChangeSize(-0.25f);  // and later changes still work from there
+    EXPECT_FLOAT_EQ(holder.currentSize, 0.75f);
+}
 
 TEST_F(WeaponTest, SetIndexShowsTheNewTypeAndLeavesTheOldOneAsItWas) {
     auto& holder = Holder("Arm", {"BladeA", "GunB"}, 0);
@@ -138,6 +158,34 @@ TEST_F(WeaponFlight, ALongFirstFrameLandsAtOnce) {
     StepFrames(1, 0.3f);
     EXPECT_TRUE(flying->isSnapped);
     EXPECT_EQ(arm->index, 1);
+}
+
+TEST_F(WeaponFlight, TheArmsTrailsComeOnAtTheLandingOnlyWhenTheFlyingWeaponAsksForIt) {
+    for (bool show : {false, true}) {
+        auto& receiver = Holder(show ? "ShowingArm" : "PlainArm", {"BladeA"}, -1, &pivot->GetTransform());
+        auto& pickup = Holder("BladePickup", {"BladeA"}, 0);
+        pickup.showTrailWhenSnap = show;
+        StepFrames(1);
+        receiver.Owner().Child(0).Child(0).GetComponent<engine::TrailRenderer>()->emitting = false;
+        pickup.Snap(receiver.GetTransform());
+        StepSeconds(0.6f);
+        ASSERT_EQ(receiver.trails.size(), 1u);
+        EXPECT_EQ(receiver.trails[0]->emitting, show) << (show ? "asked for" : "not asked for");
+    }
+}
+
+TEST_F(WeaponFlight, AWeaponLandingOnADeadFightersArmIsNotArmed) {
+    auto& pickup = Holder("BladePickup", {"BladeA", "GunB"}, 0);
+    pickup.GetTransform().SetPosition({0, 0, 10});
+    StepFrames(1);
+    pickup.Snap(arm->GetTransform());
+    StepFrames(5);
+    arm->UnArmed();  // its fighter died while the weapon was on its way
+    StepSeconds(0.6f);
+    EXPECT_TRUE(pickup.isSnapped);
+    EXPECT_FALSE(arm->lethal);
+    EXPECT_FALSE(arm->weaponType);
+    EXPECT_FALSE(arm->Owner().Child(0).IsActiveSelf()) << "no blade shows on the corpse";
 }
 
 TEST_F(WeaponTest, ADroppedTypeGoesToTheLevelAsAFreeBodyWhoseBladeIsGone) {

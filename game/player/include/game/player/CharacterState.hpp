@@ -49,12 +49,14 @@ public:
     engine::Ref<CharacterJumping> characterJumping;
     engine::Ref<PositionClamping> positionClamping;
     bool isVictory = false;
+    bool isDead = false;  ///< set by Die, which runs once
     float spinningSpeed = 1;
     int notSnapCount = 0;  ///< arms still free for a weapon collected on the track
 
     void ReadyToMove();
     void SwitchCameraToRunningState();
     void StartMoving();
+    /// Signed changes, clamped; an amount that is not finite is refused (logged error).
     void ChangeSpinningSpeed(float amount);
     void ChangeWeaponSize(float amount);
     /// Snaps a weapon found on the track onto the last free arm; false when none is free.

@@ -3,8 +3,10 @@
 /// fighter's root object. `Hit` is the only way damage is dealt. At death the fighter
 /// drops its weapons, every component under it receives "Die", its body turns into a
 /// ragdoll pushed backwards, and the health bar and this component are destroyed (at
-/// the end of that frame). A disabled Health ignores hits. All references are
-/// non-owning; the ragdoll bodies belong to the humanoid body, the first child.
+/// the end of that frame). A fighter dies once: from its death on (hit points at or
+/// below zero) every further hit is ignored, also within the frame of the death. A
+/// disabled Health ignores hits. All references are non-owning; the ragdoll bodies
+/// belong to the humanoid body, the first child.
 
 #include "engine/animation/Animator.hpp"
 #include "engine/audio/AudioClip.hpp"
@@ -36,9 +38,11 @@ public:
     std::vector<engine::Ref<engine::AudioClip>> hitSounds;
     engine::Ref<engine::Animator> animator;        ///< taken from the own object
     engine::Ref<engine::AudioSource> audioSource;  ///< taken from the own object
+    bool isDead = false;  ///< set by the hit that ends the hit points; never cleared
 
     /// Removes `damage` hit points (negative heals). `force` is the death push;
-    /// `hitAt` (world) is where the hit effect appears.
+    /// `hitAt` (world) is where the hit effect appears. A damage or force that is not
+    /// finite is refused with an error in the log and changes nothing.
     void Hit(float damage, float force, engine::Vector3 hitAt);
     /// Shows or hides the bar and enables or disables this component with it.
     void SetHealthBarActive(bool isActive);

@@ -1,7 +1,8 @@
 #pragma once
 /// LethalWeapon: the blade of a weapon type. Any collider with a Health on its own
 /// object that enters the blade's trigger volume is hit for `damage` (a blade with
-/// damage 0 harms nobody). Which colliders meet at all is up to the physics layers.
+/// damage 0 harms nobody), and so does a blade whose removal is under way (dropped at
+/// its fighter's death). Which colliders meet at all is up to the physics layers.
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Transform.hpp"

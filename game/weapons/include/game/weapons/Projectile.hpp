@@ -1,8 +1,9 @@
 #pragma once
 /// Projectile: flies straight along `direction` at `speed` (units per second) for at
 /// most 3 s. A blade it meets knocks it back along its firing heading with a random
-/// spread; a fighter it meets takes `damage` and the projectile is destroyed. Its
-/// rotation never changes after it is fired.
+/// spread; the first fighter it meets takes `damage` and the projectile is destroyed;
+/// from then on (or once anything else has destroyed it) it acts on nothing, also within
+/// the same physics step. Its rotation never changes after it is fired.
 
 #include "engine/audio/AudioClip.hpp"
 #include "engine/audio/AudioSource.hpp"

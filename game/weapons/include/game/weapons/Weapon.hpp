@@ -4,7 +4,8 @@
 /// between lists the same types in the same order. An arm's holder changes type with
 /// SetIndex and drops it with UnArmed; a short-lived holder (dragged from the menu,
 /// lying on the track) flies onto an arm with Snap in 0.5 s, hands its type over,
-/// vanishes and is destroyed 1 s later. Sizes are factors of the starting local scale.
+/// vanishes and is destroyed 1 s later. An arm dropped at its fighter's death never
+/// takes a type again. Sizes are factors of the starting local scale.
 
 #include "engine/audio/AudioClip.hpp"
 #include "engine/audio/AudioSource.hpp"
@@ -49,7 +50,9 @@ public:
     engine::Ref<LethalWeapon> lethal;
     engine::Ref<Gun> gun;
     float currentSize = 1;
+    bool isUnarmed = false;  ///< set by UnArmed (the fighter died); the holder takes no type again
 
+    /// Shows child `newIndex` as the current type; ignored once the holder is unarmed.
     void SetIndex(int newIndex);
     void Snap(engine::Transform& weaponArm);
     void SnapDone();
@@ -57,6 +60,8 @@ public:
     /// Fires the current type's gun, if it has one, along a world direction.
     void Fire(engine::Vector3 direction);
     void UnArmed();
+    /// Size factor, clamped to [minSize, maxSize]; a value that is not finite is refused
+    /// with an error in the log and the size stays.
     void SetSize(float size);
     void ChangeSize(float amount);
 
