@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <vector>
@@ -294,6 +295,71 @@ TEST_F(RecycleListViewTest, ClearingDuringAGlideEndsIt) {
     list->AppendData(DataOf(0, 5));
     StepFrames(3);
     EXPECT_EQ(list->Position(), 0);
+}
+
+TEST_F(RecycleListViewTest, HoldersFollowTheirEntriesWhenOneIsResizedOrAnotherInserted) {
+    Make(200);
+    StepFrames(1);
+    engine::SceneObject* holderOf2 = &list->Item(2).rectTf->Owner();
+    // Entry 1's holder grows by 20: the entries below it move down by as much.
+    list->Item(1).rectTf->sizeDelta = {200, 40};
+    StepFrames(1);
+    EXPECT_FLOAT_EQ(list->Item(1).height, 40);
+    EXPECT_FLOAT_EQ(list->Item(2).localPos, 62);
+    EXPECT_FLOAT_EQ(HolderY(2), -62);
+    EXPECT_FALSE(list->Item(4).rectTf) << "entry 4 now starts below the view";
+    EXPECT_FLOAT_EQ(list->Item(199).localPos, 125 + 194);
+    // An entry inserted above the shown ones pushes them, and their holders, down a place.
+    const int extra = 1000;
+    list->InsertAt(2, &extra);
+    EXPECT_EQ(list->Item(3).data, &values[2]);
+    ASSERT_TRUE(list->Item(3).rectTf);
+    EXPECT_EQ(&list->Item(3).rectTf->Owner(), holderOf2);
+    EXPECT_FALSE(list->Item(2).rectTf);
+    StepFrames(1);
+    EXPECT_TRUE(list->Item(2).rectTf);
+    EXPECT_FLOAT_EQ(HolderY(3), -(21 + 41 + 21));
+    EXPECT_EQ(list->GetAllView().size(), 4u);
+}
+
+// A long list costs a frame what is near the view: settled, dragged, coasting and gliding
+// frames lay out a handful of entries, and a glide keeps its five views a second however
+// far the target is.
+TEST_F(RecycleListViewTest, AMillionEntriesLayOutOnlyThoseNearTheViewAndAGlideKeepsItsSpeed) {
+    constexpr int kNearView = 12;  // five or six in view, one either side, those leaving
+    Make(1000000);
+    StepFrames(1);
+    // From the top to entry 10,000: the target starts 10,000 units away and recedes as
+    // the entries on the way are measured at 21, so the list glides 209,900 units (until
+    // the target's top reaches the view's bottom) at five views, 500 units, a second.
+    list->ScrollTo(&values[10000]);
+    int frames = 0;
+    int most = 0;
+    while (list->IsAutoScrolling() && frames < 40000) {
+        StepFrames(1);
+        ++frames;
+        most = std::max(most, list->EntriesLaidOut());
+    }
+    EXPECT_LE(most, kNearView) << "gliding";
+    EXPECT_NEAR(frames * kFrameDelta, (210000 - kView) / (5 * kView), 4.2);  // within 1%
+    EXPECT_TRUE(list->Item(10000).rectTf);
+    EXPECT_FLOAT_EQ(list->Item(10000).localPos, 10000 * 21);
+
+    list->SetPositionTO(&values[500000]);
+    StepFrames(2);
+    EXPECT_LE(list->EntriesLaidOut(), kNearView) << "settled";
+    // Entry 499,999 touched the view's top, was shown and grew upward.
+    EXPECT_EQ(list->GetAllView().size(), 6u);
+    EXPECT_FLOAT_EQ(HolderY(500000), 0);
+    most = 0;
+    list->OnBeginDrag(Moved(0, 30));
+    for (int i = 0; i < 30; ++i) {  // dragged, then coasting
+        if (i < 10) list->OnDrag(Moved(0, 30));
+        if (i == 10) list->OnEndDrag(Moved(0, 30));
+        StepFrames(1);
+        most = std::max(most, list->EntriesLaidOut());
+    }
+    EXPECT_LE(most, kNearView) << "dragged or coasting";
 }
 
 }  // namespace
