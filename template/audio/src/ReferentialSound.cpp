@@ -5,12 +5,15 @@
 
 namespace Mirefold {
 
+engine::AudioSource* ReferentialAudioSource::SourceOnObject() const {
+    return audioSource ? audioSource.Get() : Owner().GetComponent<engine::AudioSource>();
+}
+
 // Loading sets fields before any creation hook runs: the source gets the referenced clip
 // now, so that when it plays on creation (before or after this component's own hook,
 // as the order on the object has it) it plays that clip and no other.
 void ReferentialAudioSource::OnEdited() {
-    if (engine::AudioSource* source = Owner().GetComponent<engine::AudioSource>(); source && clip)
-        source->clip = clip->clip;
+    if (engine::AudioSource* source = SourceOnObject(); source && clip) source->clip = clip->clip;
 }
 
 void ReferentialAudioSource::OnCreate() {
@@ -28,11 +31,14 @@ void ReferentialAudioSource::OnCreate() {
     if (audioSource->IsActiveAndEnabled() && !(hadTheClip && audioSource->IsPlaying())) audioSource->Play();
 }
 
+// The same hand-over as loading's, for code: before creation the source has not played,
+// so it will play this clip when created; after, a playing source restarts with it.
 void ReferentialAudioSource::Clip(ReferentialSoundClip* sound) {
     clip = sound;
-    if (!audioSource) return;
-    audioSource->clip = sound ? sound->clip : engine::Ref<engine::AudioClip>();
-    if (audioSource->IsPlaying()) audioSource->Play();
+    engine::AudioSource* source = SourceOnObject();
+    if (!source) return;
+    source->clip = sound ? sound->clip : engine::Ref<engine::AudioClip>();
+    if (source->IsPlaying()) source->Play();
 }
 
 }  // namespace Mirefold

@@ -43,8 +43,18 @@ engine::Vector3 FollowPath::ActorPosition() const {
     return movingActor_ ? movingActor_->GetPosition() : engine::Vector3::Zero();
 }
 
+bool FollowPath::HasPath() const { return movingPath && !movingPath->points.empty(); }
+
+// Nothing to follow: the last target may lie anywhere (at first, the origin), so
+// walking to it would be a walk nobody asked for.
+void FollowPath::StandStill() {
+    foundPath_ = false;
+    canRun_ = false;
+    if (movingActor_) movingActor_->SetMoveDirection(engine::Vector3::Zero());
+}
+
 void FollowPath::UpdateTargetPosition() {
-    if (!movingPath || movingPath->points.empty()) return;
+    if (!HasPath()) return;
     const engine::Vector3 actor = ProjectPosition(ActorPosition());
     std::vector<engine::Vector3> points = movingPath->GetWorldPosition();
     for (engine::Vector3& p : points) p = ProjectPosition(p);
@@ -85,6 +95,7 @@ engine::Vector3 FollowPath::NavigationGoal() {
 }
 
 void FollowPath::Update() {
+    if (!HasPath()) return StandStill();
     if (ReachCurrentTarget()) UpdateTargetPosition();
     const engine::Vector3 goal = NavigationGoal();
     const detail::Steering steering = detail::SteerTowards(goal, ActorPosition());

@@ -45,7 +45,7 @@ engine::Vector3 GoToTargetPosition::ActorPosition() const {
 
 bool GoToTargetPosition::QueryPathFromActor() {
     engine::NavMeshAgent* agent = navMeshAgent.Get();
-    if (!agent || !agent->IsOnNavMesh()) return false;
+    if (!targetPosition || !agent || !agent->IsOnNavMesh()) return false;
     agent->Warp(ActorPosition());
     return agent->IsOnNavMesh() && agent->CalculatePath(GetTargetPosition(), navMeshPath_);
 }
@@ -57,7 +57,16 @@ std::optional<bool> GoToTargetPosition::PathEndsAtTarget() const {
     return engine::Vector3::Distance(GetTargetPosition(), *ground) < 0.01f;
 }
 
+// As the chase does when its target is gone: no destination, no walk.
+void GoToTargetPosition::StandStill() {
+    pathFound_ = false;
+    reachTargetPosition_ = false;
+    canRun_ = false;
+    if (actor_) actor_->SetMoveDirection(engine::Vector3::Zero());
+}
+
 void GoToTargetPosition::Update() {
+    if (!targetPosition) return StandStill();
     engine::Vector3 goal = GetTargetPosition();
     pathFound_ = true;
     if (navMeshAgent && navMeshAgent->IsOnNavMesh()) {
@@ -71,16 +80,14 @@ void GoToTargetPosition::Update() {
     const Mirefold::detail::Steering steering =
         Mirefold::detail::SteerTowards(goal, ActorPosition());
     if (actor_) actor_->SetMoveDirection(steering.velocity);
-    const engine::Vector3 target =
-        targetPosition ? targetPosition->Position() : engine::Vector3::Zero();
     reachTargetPosition_ = engine::Vector3::Distance(ProjectPosition(ActorPosition()),
-                                                     ProjectPosition(target)) < reachThreshold;
+                                                     GetTargetPosition()) < reachThreshold;
     canRun_ = steering.speedFactor > 0.1f;
 }
 
 bool GoToTargetPosition::IsClearPathFound() {
     engine::NavMeshAgent* agent = navMeshAgent.Get();
-    if (!agent || !agent->IsEnabled()) return false;
+    if (!agent || !agent->IsEnabled() || !targetPosition) return false;
     if (!agent->IsOnNavMesh()) return true;
     if (!QueryPathFromActor()) return false;
     return PathEndsAtTarget().value_or(false);

@@ -1,12 +1,14 @@
 #include "template/services/RemoteSettings.hpp"
 
+#include "SettingsJsonReader.hpp"
+
 #include "engine/core/Log.hpp"
 #include "engine/core/Resources.hpp"
 #include "engine/storage/DataDirectory.hpp"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -20,25 +22,6 @@ constexpr const char* kLogSource = "remote settings";
 std::filesystem::path& DataFolderSetting() {
     static std::filesystem::path folder;
     return folder;
-}
-
-// A value of a kind the typed reads do not know (true, null, a list, an object) is
-// left out, so its reads give their defaults.
-bool ToValue(const nlohmann::json& json, FileRemoteSettings::Value& out) {
-    if (json.is_number_integer()) {
-        // Values above the signed range are kept as floats rather than wrapped round.
-        if (json.is_number_unsigned() && json.get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max()))
-            out = json.get<double>();
-        else
-            out = json.get<int64_t>();
-    } else if (json.is_number()) {
-        out = json.get<double>();
-    } else if (json.is_string()) {
-        out = json.get<std::string>();
-    } else {
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -80,26 +63,18 @@ RemoteSettingsResponse FileRemoteSettings::Read(std::map<std::string, Value>& in
     }
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        engine::Log::Errorf(kLogSource, "{} ignored: not JSON ({})", path.string(), e.what());
+    SettingsJsonResult result = ReadSettingsJson(text.str());
+    if (!result.error.empty()) {
+        engine::Log::Errorf(kLogSource, "{} ignored: {}", path.string(), result.error);
         return RemoteSettingsResponse::Malformed;
     }
-    if (!json.is_object()) {
-        engine::Log::Errorf(kLogSource, "{} ignored: expected an object of settings by key, found {}", path.string(),
-                            json.type_name());
-        return RemoteSettingsResponse::Malformed;
-    }
-    for (const auto& [key, value] : json.items()) {
-        Value typed;
-        if (ToValue(value, typed))
-            into[key] = std::move(typed);
-        else
-            engine::Log::Warningf(kLogSource, "{}: setting '{}' skipped: expected a number or a string, found {}",
-                                  path.string(), key, value.type_name());
-    }
+    for (const auto& skipped : result.skipped)
+        engine::Log::Warningf(kLogSource, "{}: setting '{}' skipped: expected a number or a string, found {}",
+                              path.string(), skipped.key, skipped.found);
+    for (const auto& bad : result.outOfRange)
+        engine::Log::Warningf(kLogSource, "{}: setting '{}' skipped: {} is out of the range of a number",
+                              path.string(), bad.key, bad.literal);
+    into = std::move(result.values);
     return RemoteSettingsResponse::Ok;
 }
 
@@ -110,14 +85,24 @@ void FileRemoteSettings::CompleteFetch() {
     const RemoteSettingsResponse response = Read(fetched);
     const bool updated = response == RemoteSettingsResponse::Ok;
     const bool changed = updated && fetched != values_;
-    if (updated) values_ = std::move(fetched);
+    if (updated) {
+        values_ = std::move(fetched);
+        misfitsLogged_.clear();
+    }
     UpdateCompleted.Raise(updated, changed, static_cast<int>(response));
 }
 
 float FileRemoteSettings::GetFloat(const std::string& key, float defaultValue) const {
     const auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
-    if (const double* d = std::get_if<double>(&it->second)) return static_cast<float>(*d);
+    if (const double* d = std::get_if<double>(&it->second)) {
+        if (std::abs(*d) <= std::numeric_limits<float>::max()) return static_cast<float>(*d);
+        // Read often, so said once per fetch.
+        if (misfitsLogged_.insert(key).second)
+            engine::Log::Warningf(kLogSource, "{}: setting '{}' = {} does not fit a float; the default {} is used", file_,
+                                  key, *d, defaultValue);
+        return defaultValue;
+    }
     if (const int64_t* i = std::get_if<int64_t>(&it->second)) return static_cast<float>(*i);
     return defaultValue;
 }

@@ -21,6 +21,16 @@ int Nearest(float v) {
 int Modulo(int value, int n) {
     return ((value % n) + n) % n;
 }
+// Moves a position outside [-limit, limit] back by the fewest whole cycles. A whole
+// cycle puts every element back where it stood, so a wrap never moves a card: an
+// overshoot o past -limit lands at cycle - limit - o, near +spacing. Worked in double
+// so that a far position still lands inside.
+float WrapIntoRow(float position, float limit, float cycle) {
+    if (position >= -limit && position <= limit) return position;
+    const double p = position;
+    const double cycles = p < -limit ? std::ceil((-limit - p) / cycle) : -std::ceil((p - limit) / cycle);
+    return static_cast<float>(std::clamp(p + cycles * cycle, double(-limit), double(limit)));
+}
 float Lerp(float a, float b, float t) {
     return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
 }
@@ -89,9 +99,7 @@ void CentralSnapScrollView::UpdateViewPosition() {
     }
     const float s = spacing;
     const float a = s * static_cast<float>(n - 1);
-    // The factor is the unrounded ratio: a small overshoot past -a lands near +s.
-    if (position < -a) position += (s + a) * std::fabs(position / a);
-    if (position > a) position -= std::fabs(position / a) * (a + s);
+    position = WrapIntoRow(position, a, s + a);
     const float p = position - a * 0.5f;
     const int b = Nearest(p / a);
     const int c = Nearest((p - static_cast<float>(b)) / s);

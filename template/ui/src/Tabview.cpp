@@ -38,10 +38,27 @@ float Tabview::Width() {
 void Tabview::ChangeTab(int tab) {
     if (rectTransforms.empty()) return;  // no page to slide to
     const int to = std::clamp(tab, 0, GetTabCount() - 1);
+    // Two slides at once would both own the page between them and leave two pages shown.
+    if (animaitonIsRunning) FinishRunningSlide();
     if (to == currentTab) return;
     animaitonIsRunning = true;
-    StartRoutine(
+    slideTo = to;
+    slideCR = StartRoutine(
         CommonCoroutine::Wait(ChangeTabCR(currentTab, to), [this] { animaitonIsRunning = false; }));
+}
+
+void Tabview::FinishRunningSlide() {
+    StopRoutine(slideCR);
+    animaitonIsRunning = false;
+    if (slideTo == currentTab) return;  // only its closing frame was left
+    const size_t from = static_cast<size_t>(currentTab), to = static_cast<size_t>(slideTo);
+    engine::RectTransform* fromTab = from < rectTransforms.size() ? rectTransforms[from].Get() : nullptr;
+    engine::RectTransform* toTab = to < rectTransforms.size() ? rectTransforms[to].Get() : nullptr;
+    if (!fromTab || !toTab) return;  // a page went missing: the slide had ended where it stood
+    fromTab->anchoredPosition.x = currentTab < slideTo ? -Width() : Width();
+    toTab->anchoredPosition.x = 0;
+    toTab->GetTransform().SetAsLastSibling();
+    currentTab = slideTo;
 }
 
 engine::Routine Tabview::ChangeTabCR(int from, int to) {

@@ -4,10 +4,12 @@
 #include "engine/core/SceneObject.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/data/Instantiate.hpp"
-#include "engine/math/MathUtil.hpp"
 #include "template/utils/TransformExt.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
 
 namespace Mirefold {
 
@@ -23,15 +25,48 @@ void BoxObjectPlacer::Describe(engine::TypeBuilder<BoxObjectPlacer>& t) {
 
 bool BoxObjectPlacer::SpacingIsPositive() const { return spacing.x > 0 && spacing.y > 0 && spacing.z > 0; }
 
-BoxObjectPlacer::GridIndex BoxObjectPlacer::GridCounts() const {
+namespace {
+
+constexpr int64_t kSaturated = std::numeric_limits<int64_t>::max();
+
+int64_t PointsAlong(float extent, float step) {
+    // Halves go to the even neighbour (the default floating-point rounding).
+    const double points = std::nearbyint(double(extent) / double(step));
+    if (!(points > 0)) return 0;
+    return points >= 0x1p63 ? kSaturated : static_cast<int64_t>(points);
+}
+
+int64_t SaturatingProduct(int64_t a, int64_t b, int64_t c) {
+    int64_t ab = 0, abc = 0;
+    if (__builtin_mul_overflow(a, b, &ab) || __builtin_mul_overflow(ab, c, &abc)) return kSaturated;
+    return abc;
+}
+
+}  // namespace
+
+BoxObjectPlacer::AxisCounts BoxObjectPlacer::GridCounts() const {
     // A zero spacing would ask for an endless grid; the loader refuses it, code may not.
     if (!SpacingIsPositive()) return {};
-    auto along = [](float extent, float step) { return std::max(0, engine::Mathf::RoundToInt(extent / step)); };
-    return {along(size.x, spacing.x), along(size.y, spacing.y), along(size.z, spacing.z)};
+    return {PointsAlong(size.x, spacing.x), PointsAlong(size.y, spacing.y), PointsAlong(size.z, spacing.z)};
+}
+
+bool BoxObjectPlacer::CountIsPlaceable(int64_t count) const {
+    if (count <= kMaximumPoints) return true;
+    engine::Log::Errorf("BoxObjectPlacer",
+                        "'{}' refused: its grid of size ({}, {}, {}) at spacing ({}, {}, {}) has {} points, more than "
+                        "the {} a placer may place (BoxObjectPlacer::kMaximumPoints)",
+                        Owner().Name(), size.x, size.y, size.z, spacing.x, spacing.y, spacing.z,
+                        count == kSaturated ? std::string("over 9.2e18") : std::to_string(count), kMaximumPoints);
+    return false;
 }
 
 void BoxObjectPlacer::IterateSpawnPoint(const SpawnPointCallback& callback) const {
-    const GridIndex n = GridCounts();
+    const int64_t count = GetObjectCount();
+    // An empty grid may still be long along one axis: walking it would find nothing.
+    if (count == 0 || !CountIsPlaceable(count)) return;
+    // Every axis has at least one point here, so none has more than the bound: ints.
+    const AxisCounts counts = GridCounts();
+    const GridIndex n{static_cast<int>(counts.x), static_cast<int>(counts.y), static_cast<int>(counts.z)};
     const Vector3 halfExtent =
         Vector3{spacing.x * static_cast<float>(n.x - 1), spacing.y * static_cast<float>(n.y - 1),
                 spacing.z * static_cast<float>(n.z - 1)} *
@@ -50,16 +85,19 @@ void BoxObjectPlacer::IterateSpawnPoint(const SpawnPointCallback& callback) cons
     }
 }
 
-int BoxObjectPlacer::GetObjectCount() const {
-    const GridIndex n = GridCounts();
-    const int all = n.x * n.y * n.z;
-    if (fillInterior) return all;
-    return all - std::max(0, n.x - 2) * std::max(0, n.y - 2) * std::max(0, n.z - 2);
+int64_t BoxObjectPlacer::GetObjectCount() const {
+    const AxisCounts n = GridCounts();
+    const int64_t all = SaturatingProduct(n.x, n.y, n.z);
+    if (fillInterior || all == kSaturated) return all;
+    const auto inner = [](int64_t points) { return std::max<int64_t>(0, points - 2); };
+    return all - SaturatingProduct(inner(n.x), inner(n.y), inner(n.z));
 }
 
 void BoxObjectPlacer::Clear() { TransformExt::DestroyChildren(GetTransform()); }
 
 void BoxObjectPlacer::UpdatePlacing() {
+    // Refused before the clear: a grid too large to place leaves the last placing as it was.
+    if (!CountIsPlaceable(GetObjectCount())) return;
     Clear();
     if (!objectTemplate) {
         engine::Log::Errorf("BoxObjectPlacer", "'{}' has no objectTemplate to place", Owner().Name());

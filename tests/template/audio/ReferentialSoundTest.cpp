@@ -36,7 +36,7 @@ TEST_F(ReferentialSoundTest, CreationGivesTheReferencedClipAndPlaysWhenMarked) {
             source = &object.AddComponent<engine::AudioSource>();
             source->playOnCreate = marked;
             ref = &object.AddComponent<ReferentialAudioSource>();
-            ref->clip = &beepRef;
+            ref->Clip(&beepRef);
         }
         EXPECT_EQ(ref->Source(), source);
         EXPECT_EQ(source->clip.Get(), &beep);
@@ -68,7 +68,7 @@ TEST_F(ReferentialSoundTest, LoadedFromDataItPlaysOnlyTheReferencedClipOnceWitho
             source.playOnCreate = true;
         };
         if (!c.referenceFirst) addSource();
-        prototype.AddComponent<ReferentialAudioSource>().clip = &beepRef;
+        prototype.AddComponent<ReferentialAudioSource>().Clip(&beepRef);
         if (c.referenceFirst) addSource();
 
         audio->ClearPlayRecords();
@@ -81,6 +81,45 @@ TEST_F(ReferentialSoundTest, LoadedFromDataItPlaysOnlyTheReferencedClipOnceWitho
         EXPECT_TRUE(speaker.GetComponent<engine::AudioSource>()->IsPlaying()) << c.name;
         for (const auto& r : log.Records()) EXPECT_LT(r.level, engine::LogLevel::Warning) << c.name << ": " << r.message;
         GetWorld().DestroyImmediate(speaker);
+    }
+}
+
+// Code that builds the pair in one creation batch gets what data gets: one play of the
+// referenced clip, whichever component comes first and whatever clip the source held.
+TEST_F(ReferentialSoundTest, BuiltInCodeItPlaysOnlyTheReferencedClipOnceWithoutWarnings) {
+    struct Case {
+        const char* name;
+        engine::AudioClip* ownClip;
+        bool referenceFirst;
+    };
+    const Case cases[] = {
+        {"source with a clip of its own first", &boop, false},
+        {"source without a clip first", nullptr, false},
+        {"reference first", &boop, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        audio->ClearPlayRecords();
+        log.Clear();
+        auto& object = Create("speaker");
+        {
+            engine::World::CreationBatch batch(GetWorld());
+            const auto addSource = [&] {
+                auto& source = object.AddComponent<engine::AudioSource>();
+                source.clip = c.ownClip;
+                source.playOnCreate = true;
+            };
+            if (!c.referenceFirst) addSource();
+            object.AddComponent<ReferentialAudioSource>().Clip(&beepRef);
+            if (c.referenceFirst) addSource();
+        }
+        StepFrames(3);
+        ASSERT_EQ(audio->PlayRecords().size(), 1u);
+        EXPECT_EQ(audio->PlayRecords()[0].clip, "Beep");
+        EXPECT_FALSE(audio->PlayRecords()[0].stoppedTime);
+        EXPECT_TRUE(object.GetComponent<engine::AudioSource>()->IsPlaying());
+        for (const auto& r : log.Records()) EXPECT_LT(r.level, engine::LogLevel::Warning) << r.message;
+        GetWorld().DestroyImmediate(object);
     }
 }
 

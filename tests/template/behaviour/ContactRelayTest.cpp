@@ -89,6 +89,27 @@ TEST_F(ContactRelayTest, TriggerListsAcceptedEntriesBeforeRaisingAndDropsThemOnE
     EXPECT_TRUE(relay.GetEnteredObjects().empty());
 }
 
+// The first of two entries leaves while the later one stays: its own entry goes, and its
+// exit is reported.
+TEST_F(ContactRelayTest, TheExitOfAnOlderEntryIsReportedAndTakesOnlyThatEntryOut) {
+    SceneObject& zone = At("Zone", {});
+    Box(zone, {2, 2, 2}, true);
+    auto& relay = zone.AddComponent<TriggerEvent>();
+    Strings exits;
+    relay.OnTriggerExitedEvent.Add(engine::HandlerKey{&exits}, [&](Collider& c) {
+        exits.push_back(c.Owner().Name() + " leaves " + ::testing::PrintToString(Names(relay.GetEnteredObjects())));
+    });
+    SceneObject& first = Mover("First", "Untagged", 0.5f);
+    StepPhysics();
+    Mover("Second", "Untagged", -0.5f);
+    StepPhysics();
+    ASSERT_EQ(Names(relay.GetEnteredObjects()), (Strings{"First", "Second"}));
+    first.GetTransform().SetPosition({10, 0, 0});
+    StepPhysics();
+    EXPECT_EQ(exits, (Strings{"First leaves { \"Second\" }"}));
+    EXPECT_EQ(Names(relay.GetEnteredObjects()), (Strings{"Second"}));
+}
+
 TEST_F(ContactRelayTest, ADestroyedColliderStaysListedAsEmpty) {
     SceneObject& zone = At("Zone", {});
     Box(zone, {2, 2, 2}, true);

@@ -217,6 +217,54 @@ TEST_F(PathFixture, WithoutAPathOrTargetNothingBreaks) {
     EXPECT_EQ(actor.asked.size(), 2u);
 }
 
+// Nothing to follow (a path missing, empty or destroyed; a target never set or
+// destroyed): the actor, well away from the origin, is asked to stand where it is.
+TEST_F(PathFixture, WithNothingToFollowTheActorIsAskedToStandStill) {
+    enum class PathKind { Missing, Empty, Destroyed };
+    for (const PathKind kind : {PathKind::Missing, PathKind::Empty, PathKind::Destroyed}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        actor = {};
+        actor.position = {5, 0, 5};
+        FollowPath follow;
+        follow.Init(actor);
+        PolyPath* path = nullptr;
+        if (kind != PathKind::Missing) path = &Path(kind == PathKind::Empty ? std::vector<Vector3>{}
+                                                                    : std::vector<Vector3>{{9, 0, 5}, {9, 0, 9}});
+        follow.movingPath = path;
+        follow.Enable();
+        if (kind == PathKind::Destroyed) {
+            follow.Update();
+            ASSERT_THAT(actor.asked.back(), Near(Vector3{1, 0, 0})) << "walks while the path is there";
+            GetWorld().Destroy(path->Owner());
+            StepFrames(1);
+        }
+        follow.Update();
+        EXPECT_THAT(actor.asked.back(), Near(Vector3::Zero()));
+        EXPECT_FALSE(follow.CanRun());
+    }
+
+    for (const bool hadTarget : {false, true}) {
+        SCOPED_TRACE(hadTarget ? "target destroyed" : "no target");
+        actor = {};
+        actor.position = {5, 0, 5};
+        GoToTargetPosition goTo;
+        goTo.Init(actor);
+        goTo.Enable();
+        if (hadTarget) {
+            SceneObject& target = At("Target", {5, 0, 5.2f});
+            goTo.targetPosition = &target.GetTransform();
+            goTo.Update();
+            ASSERT_TRUE(goTo.ReachTargetPosition());
+            GetWorld().Destroy(target);
+            StepFrames(1);
+        }
+        goTo.Update();
+        EXPECT_THAT(actor.asked.back(), Near(Vector3::Zero()));
+        EXPECT_FALSE(goTo.CanRun());
+        EXPECT_FALSE(goTo.ReachTargetPosition());
+    }
+}
+
 // ---- Through the navigation mesh
 
 TEST_F(PathFixture, OnTheMeshAReachableGoalIsWalkedToByCorners) {

@@ -98,6 +98,24 @@ TEST_F(StateMachineTest, ManualEventFiresOnlyWhileItsStateRuns) {
     EXPECT_EQ(controller.CurrentState(), &b.state);
 }
 
+// Its state still runs and its transition still listens: only the event's own enabled
+// flag stands between InvokeTrigger and a switch.
+TEST_F(StateMachineTest, ADisabledManualEventDoesNotFireWhileItsStateRuns) {
+    Machine::ManualEvent manual;
+    int fired = 0;
+    manual.Triggered.Add(engine::HandlerKey{&fired}, [&] { ++fired; });
+    a.state.AddTransition(manual, b.state);
+    controller.Start(a.state);
+    manual.Disable();
+    manual.InvokeTrigger();
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(controller.CurrentState(), &a.state);
+    manual.Enable();
+    manual.InvokeTrigger();
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(controller.CurrentState(), &b.state);
+}
+
 TEST_F(StateMachineTest, PredicatesArePolledInListOrderAndTheFirstThatHoldsWins) {
     LoggedState c{log, "C"};
     Log polled;

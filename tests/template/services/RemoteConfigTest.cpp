@@ -113,6 +113,43 @@ TEST_F(RemoteConfigTest, SettingsAreReadByTypeAndAnythingElseGivesTheDefault) {
     }
 }
 
+// A number the file cannot hold as a double, or that does not fit the type asked for,
+// costs only its own key: the fetch still completes and the good keys load.
+TEST_F(RemoteConfigTest, NumbersBeyondTheirRangeGiveTheDefaultAndTheOtherKeysStillLoad) {
+    const std::string manyDigits(400, '9');
+    WriteSettings(R"({"lives": 3, "big": 1e400, "speed": 1.5, "below": -1e400, "digits": )" + manyDigits +
+                  R"(, "nested": [1e400], "wide": 1e39, "name": "Bolt"})");
+    auto& settings = Create("Settings").AddComponent<EngineRemoteSettingImplementation>();
+    std::vector<std::tuple<bool, bool, int>> completions;
+    settings.Settings().UpdateCompleted.Add({&completions}, [&](bool updated, bool changed, int response) {
+        completions.emplace_back(updated, changed, response);
+    });
+    StepFrames(1);
+    EXPECT_THAT(completions, ::testing::ElementsAre(std::make_tuple(true, true, 200)));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    ManagerWith(settings);
+
+    EXPECT_EQ(RemoteConfigManager::GetInt("lives", 7), 3);
+    EXPECT_FLOAT_EQ(RemoteConfigManager::GetFloat("speed", -1.0f), 1.5f);
+    EXPECT_EQ(RemoteConfigManager::GetString("name", "default"), "Bolt");
+    const std::string file = (dataFolder / "remote_settings.json").string();
+    const std::pair<const char*, std::string> beyondADouble[] = {
+        {"big", "1e400"}, {"below", "-1e400"}, {"digits", manyDigits}};
+    for (const auto& [key, literal] : beyondADouble) {
+        EXPECT_FALSE(settings.Settings().HasKey(key)) << key;
+        EXPECT_EQ(RemoteConfigManager::GetFloat(key, -1.0f), -1.0f) << key;
+        EXPECT_EQ(RemoteConfigManager::GetInt(key, -1), -1) << key;
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning, file + ": setting '" + key + "' skipped: " + literal), 1)
+            << key;
+    }
+    EXPECT_EQ(RemoteConfigManager::GetInt("nested", -1), -1);
+
+    // 1e39 is a double but not a float: the default, said once however often it is read.
+    for (int read = 0; read < 3; ++read) EXPECT_EQ(RemoteConfigManager::GetFloat("wide", -1.0f), -1.0f);
+    EXPECT_EQ(RemoteConfigManager::GetInt("wide", -1), -1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "'wide' = 1e+39 does not fit a float"), 1);
+}
+
 TEST_F(RemoteConfigTest, TheFetchCompletesOnTheFrameAfterCreation) {
     WriteSettings(R"({"lives": 3})");
     auto& settings = Create("Settings").AddComponent<EngineRemoteSettingImplementation>();

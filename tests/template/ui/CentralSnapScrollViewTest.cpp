@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,21 @@ protected:
                 if (e.Get() == elements[i]) order.push_back(static_cast<int>(i));
         return order;
     }
+    std::vector<float> XsByElement() const {
+        std::vector<float> xs;
+        for (const engine::RectTransform* e : elements) xs.push_back(e->anchoredPosition.x);
+        return xs;
+    }
+    // Every card moves by exactly the drag, give or take whole cycles of the row (a card
+    // that leaves one end comes in at the other).
+    void ExpectCardsFollowedTheDrag(const std::vector<float>& before, float positionChange) {
+        const float cycle = view->spacing * static_cast<float>(elements.size());
+        const std::vector<float> after = XsByElement();
+        for (size_t i = 0; i < elements.size(); ++i)
+            EXPECT_NEAR(std::remainder(after[i] - before[i] + positionChange, cycle), 0, 1e-2f)
+                << "element " << i << " from " << before[i] << " to " << after[i];
+        EXPECT_LE(std::fabs(view->Position()), view->spacing * static_cast<float>(elements.size() - 1));
+    }
     std::vector<float> Xs() const {
         std::vector<float> xs;
         for (const auto& e : view->ViewList()) xs.push_back(e->anchoredPosition.x);
@@ -72,9 +88,9 @@ TEST_F(CentralSnapScrollViewTest, LayoutWrapsTheRowAndPicksTheSlotNearestTheCent
         {"one slot back", -300, -300, {1, 2, 0}, {-300, 0, 300}, 2},
         {"at the end, not wrapped", 600, 600, {1, 2, 0}, {-300, 0, 300}, 2},
         {"just inside", -595, -595, {0, 1, 2}, {-305, -5, 295}, 1},
-        // Past -600 the unrounded factor adds 1.0167 cycles: the same row as at -595.
-        {"wrapped", -610, 305, {0, 1, 2}, {-305, -5, 295}, 1},
-        {"wrapped forward", 1210, 1210 - 900 * (1210.0f / 600), {}, {}, -1},
+        // Past -600 one whole cycle (900) is added: the same row as at -610.
+        {"wrapped", -610, 290, {0, 1, 2}, {-290, 10, 310}, 1},
+        {"wrapped forward", 1210, 310, {0, 1, 2}, {-310, -10, 290}, 1},
     };
     Make(3);
     Start();
@@ -85,6 +101,34 @@ TEST_F(CentralSnapScrollViewTest, LayoutWrapsTheRowAndPicksTheSlotNearestTheCent
         EXPECT_EQ(Order(), c.order) << c.name;
         EXPECT_THAT(Xs(), ::testing::Pointwise(::testing::FloatNear(1e-3f), c.xs)) << c.name;
         EXPECT_EQ(view->CurrentCentralIndex(), c.central) << c.name;
+    }
+}
+
+TEST_F(CentralSnapScrollViewTest, AWrapMovesNoCardFurtherThanTheDrag) {
+    Make(3);
+    Start();
+    for (const float edge : {-600.0f, 600.0f}) {
+        for (const float overshoot : {10.0f, 50.0f, 100.0f, 200.0f}) {
+            SCOPED_TRACE(::testing::Message() << "edge " << edge << ", overshoot " << overshoot);
+            MoveRowTo(edge);
+            const std::vector<float> before = XsByElement();
+            const float change = edge < 0 ? -overshoot : overshoot;
+            view->OnDrag(MovedX(-change));
+            ExpectCardsFollowedTheDrag(before, change);
+        }
+    }
+}
+
+// With two cards one cycle is twice the limit: a wrap must still land inside it.
+TEST_F(CentralSnapScrollViewTest, TwoCardsWrapBackInsideTheRowOnEveryDrag) {
+    Make(2);
+    Start();
+    MoveRowTo(0);
+    for (const float change : {-350.0f, -700.0f, -350.0f, 420.0f, 1000.0f, 5000.0f}) {
+        SCOPED_TRACE(change);
+        const std::vector<float> before = XsByElement();
+        view->OnDrag(MovedX(-change));
+        ExpectCardsFollowedTheDrag(before, change);
     }
 }
 
@@ -161,6 +205,24 @@ TEST_F(CentralSnapScrollViewTest, AFlickCoastsWithLinearDecelerationThenSnaps) {
                            ::testing::FloatNear(1e-3f),
                            std::vector<float>{25 / 3.0f, 20 / 3.0f, 5, 10 / 3.0f, 5 / 3.0f}));
     StepFrames(20);
+    EXPECT_FALSE(view->IsMoving());
+    EXPECT_NEAR(view->Position(), 0, 1e-3f);
+}
+
+// A press that stops a coast and is let go without moving has no speed of its own.
+TEST_F(CentralSnapScrollViewTest, AStillPressDuringACoastSnapsWithoutTheFlicksSpeed) {
+    Make(3);
+    Start();
+    MoveRowTo(40);
+    view->OnEndDrag(MovedX(0));
+    StepFrames(1);
+    const float caught = view->Position();
+    ASSERT_GT(caught, 40) << "coasting on";
+    view->OnBeginDrag(MovedX(0));
+    view->OnEndDrag(MovedX(0));
+    StepFrames(1);
+    EXPECT_LT(view->Position(), caught) << "snapping back to slot 0, not coasting on";
+    StepSeconds(0.3f);
     EXPECT_FALSE(view->IsMoving());
     EXPECT_NEAR(view->Position(), 0, 1e-3f);
 }

@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,35 @@ TEST_F(TabviewTest, OtherPagesStayAndTheShownPageIsNotSlidAgain) {
     view->ChangeTab(2);
     StepFrames(20);
     EXPECT_FLOAT_EQ(X(1), 123);
+}
+
+// A change during a slide finishes that slide and slides on from its page; whenever
+// it comes (just after the start, midway, on the closing frame), once all is still
+// only the current page stands at x = 0.
+TEST_F(TabviewTest, AChangeDuringASlideLeavesOnlyTheCurrentPageOnScreen) {
+    struct Case {
+        int framesIntoFirstSlide;
+        int second;
+        int expected;
+    };
+    const Case cases[] = {{0, 2, 2}, {3, 2, 2}, {6, 2, 2}, {13, 2, 2}, {6, 0, 0}, {6, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.framesIntoFirstSlide << " frames in, then " << c.second);
+        for (int i = 0; i < 3; ++i) pages[static_cast<size_t>(i)]->anchoredPosition.x = i == 0 ? 0 : kWidth;
+        view->ChangeTab(0);
+        StepFrames(20);
+        ASSERT_EQ(view->CurrentTab(), 0);
+        view->ChangeTab(1);
+        StepFrames(c.framesIntoFirstSlide);
+        view->ChangeTab(c.second);
+        StepFrames(20);
+        EXPECT_FALSE(view->AnimatonIsRunning());
+        EXPECT_EQ(view->CurrentTab(), c.expected);
+        for (int i = 0; i < 3; ++i) {
+            if (i == c.expected) EXPECT_FLOAT_EQ(X(i), 0) << "page " << i;
+            else EXPECT_GE(std::fabs(X(i)), kWidth) << "page " << i << " on screen at " << X(i);
+        }
+    }
 }
 
 TEST_F(TabviewTest, AViewWithoutPagesIgnoresChangeTab) {

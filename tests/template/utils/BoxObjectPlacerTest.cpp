@@ -7,7 +7,9 @@
 #include "engine/data/AssetDatabase.hpp"
 #include "engine/data/AssetFiles.hpp"
 
+#include <limits>
 #include <set>
+#include <string>
 #include <tuple>
 
 namespace Mirefold {
@@ -75,6 +77,45 @@ TEST_F(BoxObjectPlacerTest, CountsOnTheSurfaceAndThroughTheVolume) {
         const BoxObjectPlacer& placer = Placer(c.size, c.spacing, c.fillInterior);
         EXPECT_EQ(placer.GetObjectCount(), c.expected);
         EXPECT_EQ(static_cast<int>(Points(placer).size()), c.expected);
+    }
+}
+
+// Counts past the range of int are exact; a grid past the placing bound is refused by
+// name and leaves the last placing as it was.
+TEST_F(BoxObjectPlacerTest, LargeGridsAreCountedIn64BitsAndRefusedAboveTheBound) {
+    struct Case {
+        const char* name;
+        Vector3 size;
+        bool fillInterior;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {"1291 cubed filled", {1291, 1291, 1291}, true, 2'151'685'171},
+        {"1291 cubed surface", {1291, 1291, 1291}, false, 2'151'685'171 - int64_t(1289) * 1289 * 1289},
+        {"past 64 bits saturates", {1e30f, 1e30f, 1e30f}, true, std::numeric_limits<int64_t>::max()},
+        {"long but empty", {1e12f, 0, 1}, true, 0},
+    };
+    BoxObjectPlacer& placer = Placer({3, 3, 3});
+    placer.SetObjectTemplate(&Crate());
+    placer.UpdatePlacing();
+    StepFrames(1);
+    ASSERT_EQ(placer.GetTransform().ChildCount(), 26);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        placer.size = c.size;
+        placer.fillInterior = c.fillInterior;
+        EXPECT_EQ(placer.GetObjectCount(), c.expected);
+        EXPECT_TRUE(Points(placer).empty());
+        if (c.expected == 0) continue;
+        placer.UpdatePlacing();
+        StepFrames(1);
+        EXPECT_EQ(placer.GetTransform().ChildCount(), 26) << "the last placing stays";
+        EXPECT_EQ(log.Count(engine::LogLevel::Error, "more than the 1000000 a placer may place"), 2)
+            << "once for the points, once for the placing";
+        if (c.expected < std::numeric_limits<int64_t>::max()) {
+            EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::to_string(c.expected) + " points"));
+        }
     }
 }
 

@@ -106,6 +106,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {400, 100, 0}, {200, 100, 0}}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// Trailing is not tied to a drag: after the release the press point still follows a
+// pointer that moves on further than the radius.
+TEST_F(JoyStickTest, ThePressPointTrailsThePointerAlsoWhenNotDragging) {
+    data.MouseDownFollow = true;
+    MakeJoyStick();
+    Drag({100, 100}, {150, 100});
+    In().PushRelease({150, 100});
+    StepFrames(1);
+    ASSERT_FALSE(data.Dragging());
+    In().PushMove({400, 100});
+    StepFrames(1);
+    EXPECT_FALSE(data.Dragging());
+    EXPECT_EQ(data.MouseDown(), (Vector3{200, 100, 0}));
+}
+
 TEST_F(JoyStickTest, ReleaseEndsTheDragAndTheLastJoystickCreatedWins) {
     MakeJoyStick();
     Drag({0, 0}, {50, 0});

@@ -21,7 +21,11 @@ public:
     engine::AudioClip* Clip() const { return clip.Get(); }
 };
 
-/// Needs an AudioSource on the same object.
+/// Needs an AudioSource on the same object. The referenced clip reaches the source by one
+/// path whether data or code builds the pair: loading hands it over once the fields are
+/// set (OnEdited), code through Clip(sound), both before either component's creation
+/// hooks when built in one creation batch. The source then plays on creation with the
+/// referenced clip and no other, in whichever order the two were added.
 class ReferentialAudioSource : public engine::Component {
     WHIRL_TYPE(ReferentialAudioSource, engine::Component)
 
@@ -30,19 +34,23 @@ public:
         t.Field("clip", &ReferentialAudioSource::clip);
     }
 
-    engine::Ref<ReferentialSoundClip> clip;
-
     engine::AudioSource* Source() const { return audioSource.Get(); }
     ReferentialSoundClip* Clip() const { return clip.Get(); }
-    /// Takes the new sound; a source that is playing starts again with it.
+    /// Takes the new sound and hands its clip to the object's source at once (also
+    /// before creation); a source that is playing starts again with it.
     void Clip(ReferentialSoundClip* sound);
 
 protected:
-    /// Hands the referenced clip to the source before either plays on creation.
     void OnEdited() override;
     void OnCreate() override;
 
 private:
+    /// The cached source once created, before that the one on the object (or null).
+    engine::AudioSource* SourceOnObject() const;
+
+    // Set through Clip(sound) in code, so that the source gets it before it can play
+    // anything else; data sets it through the description.
+    engine::Ref<ReferentialSoundClip> clip;
     engine::Ref<engine::AudioSource> audioSource;
 };
 

@@ -5,8 +5,9 @@
 /// velocity (metres per second as a unit-speed factor: length 1 from 1 m away, less
 /// inside). A plain record held by value in its host, which gives the actor in Init;
 /// the actor must outlive the behaviour's use. The path and agent are Refs and may go
-/// away: without a path the target stays where it is; without an agent the walk is
-/// straight. Distances in metres, between ground projections.
+/// away: without a path (missing, gone or empty) there is nothing to follow and the
+/// actor is asked to stand still; without an agent the walk is straight. Distances in
+/// metres, between ground projections.
 
 #include "engine/core/Ref.hpp"
 #include "engine/math/Vector3.hpp"
@@ -59,6 +60,8 @@ private:
     engine::Vector3 ProjectPosition(const engine::Vector3& position) const;
     void UpdateTargetPosition();
     engine::Vector3 ActorPosition() const;
+    bool HasPath() const;
+    void StandStill();
     /// The next corner when the agent finds a path there; sets foundPath_.
     engine::Vector3 NavigationGoal();
 

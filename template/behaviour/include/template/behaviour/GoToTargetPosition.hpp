@@ -4,8 +4,9 @@
 /// line otherwise. It never moves the actor: each Update hands the actor a desired
 /// velocity (length 1 from 1 m away, less inside). A plain record held by value in its
 /// host, which gives the actor in Init; the actor must outlive the behaviour's use. The
-/// target and agent are Refs and may go away: without a target the goal is the origin
-/// projected to the ground; without an agent the walk is straight. Metres.
+/// target and agent are Refs and may go away: without a target (never set or destroyed)
+/// the actor is asked to stand still and nothing counts as reached or found; without an
+/// agent the walk is straight. Metres.
 
 #include <optional>
 
@@ -64,6 +65,7 @@ private:
     engine::Vector3 GetTargetPosition() const;
     engine::Vector3 ProjectPosition(const engine::Vector3& pos) const;
     engine::Vector3 ActorPosition() const;
+    void StandStill();
     /// Warps the agent to the actor and asks for a path to the target; false when the
     /// agent is missing, off the mesh (before or after) or finds nothing.
     bool QueryPathFromActor();

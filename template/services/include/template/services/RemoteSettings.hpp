@@ -5,7 +5,9 @@
 /// Everything runs on the main thread; a fetch is asked for now and completes on a
 /// later frame, when its host calls CompleteFetch.
 ///
-/// File form (keys are case-sensitive; other kinds of value are skipped with a warning):
+/// File form (keys are case-sensitive; other kinds of value, and numbers beyond the range
+/// of a double, are skipped with a warning naming file, key and value; the other keys
+/// still load):
 ///     {"spinSpeed": 1.5, "lives": 3, "greeting": "hello"}
 
 #include "engine/core/Event.hpp"
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -63,7 +66,8 @@ public:
     void CompleteFetch();
 
     bool HasKey(const std::string& key) const override { return values_.contains(key); }
-    /// Integers are read as floats too.
+    /// Integers are read as floats too; a number beyond the range of a float gives the
+    /// default (with one warning per key and fetch).
     float GetFloat(const std::string& key, float defaultValue) const override;
     /// Only whole numbers that fit 32 bits; anything else gives the default.
     int32_t GetInt(const std::string& key, int32_t defaultValue) const override;
@@ -75,6 +79,7 @@ private:
     std::string file_;
     bool fetchRequested_ = false;
     std::map<std::string, Value> values_;
+    mutable std::set<std::string> misfitsLogged_;
 };
 
 }  // namespace Mirefold

@@ -21,8 +21,9 @@ public:
     float snappingTime = 0.2f;                                       ///< seconds a slide takes
 
     int GetTabCount() const { return static_cast<int>(rectTransforms.size()); }
-    /// Slides to `tab`, clamped to the pages. Does not wait for a running slide: callers
-    /// that must not overlap slides test AnimatonIsRunning first.
+    /// Slides to `tab`, clamped to the pages. A change during a slide first finishes
+    /// that slide at once (its page shown, the page it left off screen), then slides on
+    /// from there, so only the current page ever ends at x = 0.
     void ChangeTab(int tab);
     bool AnimatonIsRunning() const { return animaitonIsRunning; }
     int CurrentTab() const { return currentTab; }
@@ -30,11 +31,15 @@ public:
 
 private:
     engine::Routine ChangeTabCR(int from, int to);
+    /// Puts the running slide's pages where its last frame would and stops it.
+    void FinishRunningSlide();
     float Width();
 
     engine::Ref<engine::RectTransform> selfRect;
     int currentTab = 0;
     bool animaitonIsRunning = false;
+    engine::RoutineHandle slideCR;
+    int slideTo = 0;  ///< the page the running slide brings in
 };
 
 }  // namespace Mirefold

@@ -5,6 +5,7 @@
 
 #include "template/utils/ObjectPlacer.hpp"
 
+#include <cstdint>
 #include <functional>
 
 namespace Mirefold {
@@ -29,17 +30,30 @@ public:
     /// Draw the grid points in an editor's scene view.
     bool gizmo = false;
 
+    /// More points than this are refused by UpdatePlacing and IterateSpawnPoint, with an
+    /// error that names the count and this bound.
+    static constexpr int64_t kMaximumPoints = 1'000'000;
+
+    /// Refused above kMaximumPoints.
     void UpdatePlacing() override;
     void Clear() override;
-    int GetObjectCount() const override;
+    /// Exact; saturates at INT64_MAX for a grid beyond even that.
+    int64_t GetObjectCount() const override;
 
-    /// Calls `callback` for every placement point, x outermost, z innermost.
+    /// Calls `callback` for every placement point, x outermost, z innermost. Refused
+    /// (nothing called) above kMaximumPoints.
     void IterateSpawnPoint(const SpawnPointCallback& callback) const;
 
 private:
+    struct AxisCounts {
+        int64_t x = 0, y = 0, z = 0;
+    };
     bool SpacingIsPositive() const;
-    /// Points along each axis; all 0 when a spacing is not positive.
-    GridIndex GridCounts() const;
+    /// Points along each axis, saturating at INT64_MAX; all 0 when a spacing is not
+    /// positive.
+    AxisCounts GridCounts() const;
+    /// Logs and returns false above kMaximumPoints.
+    bool CountIsPlaceable(int64_t count) const;
 };
 
 }  // namespace Mirefold

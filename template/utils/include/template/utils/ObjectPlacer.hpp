@@ -6,6 +6,8 @@
 #include "engine/core/Component.hpp"
 #include "engine/data/ObjectTemplate.hpp"
 
+#include <cstdint>
+
 namespace Mirefold {
 
 class ObjectPlacer : public engine::Component {
@@ -18,8 +20,9 @@ public:
     virtual void UpdatePlacing() = 0;
     /// Destroys every child of the placer (at the end of the frame).
     virtual void Clear() = 0;
-    /// How many copies UpdatePlacing makes.
-    virtual int GetObjectCount() const = 0;
+    /// How many copies UpdatePlacing would make (64-bit: a grid's count outgrows int
+    /// long before its sizes look large).
+    virtual int64_t GetObjectCount() const = 0;
 
     void SetObjectTemplate(engine::ObjectTemplate* copied) { objectTemplate = copied; }
 
