@@ -155,9 +155,10 @@ void PrintAutoplaySummary(std::ostream& out, const AutoplayResult& result, int a
         out << "}}\n";
         return;
     }
-    out << fmt::format("{} levels played: {} won, {} lost\n", played, won, played - won);
+    out << fmt::format("{} {} played: {} won, {} lost\n", played, played == 1 ? "level" : "levels", won, played - won);
     if (!result.Complete())
-        out << fmt::format("stopped early after {} of {} levels: {}\n", played, asked, result.stoppedEarly);
+        out << fmt::format("stopped early after {} of {} {}: {}\n", played, asked, asked == 1 ? "level" : "levels",
+                           result.stoppedEarly);
 }
 
 namespace {

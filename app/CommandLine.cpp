@@ -55,16 +55,23 @@ std::string UsageText() {
            "  whirlrun --headless --autoplay [--levels all|1,3 | --count N] [--seeds N] [--json]\n"
            "      [--person [touch|mouse]]   play as a person: late, jittered, resting before letting go\n"
            "  whirlrun --headless --screenshot OUT.png [--at SECONDS] [--scene NAME]\n"
+           "  whirlrun ... --level N|NAME   open that level (1 is the first; Level3) in any mode\n"
            "  whirlrun --record FILE ... | --replay FILE ...\n"
            "  whirlrun validate [--assets DIR] [PATH...]                    check data files\n"
            "  whirlrun types [TYPE]                                         every described type "
            "and its fields\n"
            "  --assets DIR: another assets folder; --watch: reload data files as they change\n"
            "  --size WxH: the screen in pixels (default 540x960; a 20:9 phone: 432x960)\n"
-           "  without --seed, play is seeded from the clock (the seed is logged)\n";
+           "  without --seed, play is seeded from the clock (the seed is logged)\n"
+           "  only plain play keeps progress in the player's store; other runs use a temporary\n"
+           "  one (removed at exit) unless --data-dir is given, and --level never saves progress\n";
 }
 
 std::string SceneName(const Options& options) { return options.scene.value_or("Main"); }
+
+bool IsPlayersRun(const Options& options) {
+    return options.mode == Options::Mode::Play && !options.level && !options.replayPath;
+}
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (!args.empty() && args[0] == "validate") return ParseValidate(args);
@@ -120,6 +127,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--levels") {
             if (!value(v)) return fail("--levels needs 'all' or a list like 1,3");
             o.levels = v;
+        } else if (a == "--level") {
+            if (!value(v) || v.empty()) return fail("--level needs a level number (1 is the first) or a level's name");
+            o.level = v;
         } else if (a == "--count") {
             int n = 0;
             if (!value(v) || !ParseNumber(v, n) || n < 1) return fail("--count needs a number of levels (1 or more)");
@@ -157,6 +167,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (o.mode == Options::Mode::Help) return result;
     if (o.levels && o.count) return fail("--levels and --count cannot be combined");
+    if (o.level && (o.levels || o.count || o.seeds > 1))
+        return fail("--level opens one level; for several use --autoplay --levels 1,3 (or --count, --seeds)");
     if (o.recordPath && o.replayPath) return fail("--record and --replay cannot be combined");
     if (o.person && (!autoplay || o.screenshotPath)) return fail("--person works only with --autoplay");
     if (o.watch && (autoplay || o.screenshotPath)) return fail("--watch works only when playing, not with --autoplay or --screenshot");

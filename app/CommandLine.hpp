@@ -22,6 +22,8 @@ struct Options {
     /// Unset: from the clock, unless a recording is made or replayed (see ChooseSeed).
     std::optional<uint64_t> seed;
     std::optional<std::string> levels;  // "all" or "1,3"
+    /// `--level N|NAME`: the one level every mode opens (1-based, or a name of the level list).
+    std::optional<std::string> level;
     std::optional<int> count;
     int seeds = 1;
     bool json = false;
@@ -50,5 +52,10 @@ std::string UsageText();
 
 /// The scene every mode starts: --scene, else "Main".
 std::string SceneName(const Options& options);
+
+/// True for plain play (in a window, or --headless), the only runs that may read and write
+/// the player's stored progress. Bots, balance tables, replays, screenshots and chosen
+/// levels are not a player's: they get a store of their own unless --data-dir names one.
+bool IsPlayersRun(const Options& options);
 
 }  // namespace app

@@ -16,6 +16,38 @@ void StoreProgressBefore(Runtime& runtime, int level) {
     runtime.Store().SetInt(Mirefold::StateGameController::kAchievedLevelKey, level - 2);
 }
 
+std::optional<int> ParseLevel(const std::string& text, const std::vector<std::string>& names, std::string& error) {
+    const int count = static_cast<int>(names.size());
+    int number = 0;
+    const auto [rest, code] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (code == std::errc() && rest == text.data() + text.size() && number >= 1 && number <= count) return number;
+    const auto named = std::find(names.begin(), names.end(), text);
+    if (named != names.end()) return static_cast<int>(named - names.begin()) + 1;
+    if (names.empty()) {
+        error = fmt::format("--level {}: the scene has no level list", text);
+        return std::nullopt;
+    }
+    std::string levels;
+    for (int i = 0; i < count; ++i) levels += fmt::format("{}{} {}", i ? ", " : "", i + 1, names[i]);
+    error = fmt::format("--level {}: no such level; the levels are {}", text, levels);
+    return std::nullopt;
+}
+
+std::vector<std::string> LevelNames(Runtime& runtime) {
+    std::vector<std::string> names;
+    const auto* loop = runtime.GetWorld().FindObjectOfType<Mirefold::StateGameController>();
+    if (!loop || !loop->GetLevelStorage()) return names;
+    for (const auto& level : loop->GetLevelStorage()->levelAssets) names.push_back(level ? level->Name() : "?");
+    return names;
+}
+
+bool StartAtLevel(Runtime& runtime, const std::string& text, std::string& error) {
+    const std::optional<int> level = ParseLevel(text, LevelNames(runtime), error);
+    if (!level) return false;
+    StoreProgressBefore(runtime, *level);
+    return true;
+}
+
 std::optional<std::vector<int>> ParseLevelChoice(const std::string& text, int levelCount, std::string& error) {
     std::vector<int> levels;
     if (text == "all") {

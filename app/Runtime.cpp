@@ -73,7 +73,8 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), world_(
     engine::Resources::SetProvider([this](std::string_view path, const engine::TypeDescription& type) {
         return assets_->LoadResource(path, type);
     });
-    store_ = engine::PersistentStore::Open(engine::StoreFileIn(options_.dataDir));
+    store_ = options_.storeInMemory ? engine::PersistentStore::OpenInMemory()
+                                    : engine::PersistentStore::Open(engine::StoreFileIn(options_.dataDir));
     Mirefold::PlayerPrefPersistent::UseStore(store_.get());
     Mirefold::Analytics::AnalyticsOutbox::SetFolder(options_.dataDir / "analytics");
     // A runtime is a launch of the game: the process-wide client stand-ins start as they

@@ -37,6 +37,9 @@ struct RuntimeOptions {
     /// Tools that add files of their own (the scene fuzzer) put an overlay here.
     std::function<std::unique_ptr<engine::AssetFiles>()> files;
     std::filesystem::path dataDir;
+    /// The store lives in memory and goes with the runtime: a run that must leave the data
+    /// folder's stored progress exactly as it was (`--level`). Outboxes still use dataDir.
+    bool storeInMemory = false;
     uint64_t seed = 1;
     engine::ApplicationBackend backend = engine::ApplicationBackend::Headless;
     /// The window's or the headless screen's size in pixels.

@@ -15,5 +15,5 @@ echo "play: no display here, so the bot plays the levels headless (one line a le
 mkdir -p out
 if command -v xvfb-run >/dev/null; then
   xvfb-run -a -s "-screen 0 1280x1024x24" "$bin" --headless --screenshot out/level-start.png --at 1 "$@" \
-    && echo "play: a screenshot of the level the game resumes at is in out/level-start.png"
+    && echo "play: a screenshot of the first level is in out/level-start.png"
 fi

@@ -22,6 +22,11 @@ TEST(CommandLineTest, ModesFollowTheFlags) {
         {{"--headless", "--autoplay", "--count", "3", "--seeds", "2"}, Mode::Autoplay},
         {{"--headless", "--screenshot", "out.png", "--at", "2.5"}, Mode::Screenshot},
         {{"--headless", "--frames", "1"}, Mode::Play},
+        {{"--level", "3"}, Mode::Play},
+        {{"--headless", "--level", "Level3", "--watch"}, Mode::Play},
+        {{"--headless", "--autoplay", "--level", "2"}, Mode::Autoplay},
+        {{"--headless", "--screenshot", "out.png", "--level", "3"}, Mode::Screenshot},
+        {{"--headless", "--replay", "run.input", "--level", "3"}, Mode::Play},
         {{"validate", "assets/levels"}, Mode::Validate},
         {{"validate", "--assets", "other", "a.json"}, Mode::Validate},
         {{"types"}, Mode::Types},
@@ -39,6 +44,31 @@ TEST(CommandLineTest, ModesFollowTheFlags) {
     EXPECT_EQ(ParseCommandLine({"validate", "a", "b"}).options.validatePaths, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(ParseCommandLine({"types", "Camera"}).options.typeName, "Camera");
     EXPECT_EQ(ParseCommandLine({"--headless", "--frames", "3"}).options.frames, 3);
+    EXPECT_EQ(ParseCommandLine({"--level", "Level3"}).options.level, "Level3");
+    EXPECT_FALSE(ParseCommandLine({"--headless", "--autoplay", "--levels", "3"}).options.level);
+}
+
+// Only plain play may touch the player's stored progress.
+TEST(CommandLineTest, OnlyPlainPlayIsAPlayersRun) {
+    const std::pair<std::vector<std::string>, bool> cases[] = {
+        {{}, true},
+        {{"--headless"}, true},
+        {{"--headless", "--frames", "3", "--seed", "2"}, true},
+        {{"--watch"}, true},
+        {{"--record", "run.input"}, true},
+        {{"--headless", "--autoplay"}, false},
+        {{"--headless", "--autoplay", "--seeds", "4"}, false},
+        {{"--replay", "run.input"}, false},
+        {{"--headless", "--screenshot", "out.png"}, false},
+        {{"--level", "2"}, false},
+        {{"--headless", "--level", "2", "--watch"}, false},
+        {{"--record", "run.input", "--level", "1"}, false},
+    };
+    for (const auto& [args, players] : cases) {
+        const ParseResult r = ParseCommandLine(args);
+        ASSERT_EQ(r.error, "");
+        EXPECT_EQ(IsPlayersRun(r.options), players) << (args.empty() ? "(none)" : args.back());
+    }
 }
 
 TEST(CommandLineTest, ValidateTakesAnAssetsFolderAnywhereAmongItsPaths) {
@@ -84,6 +114,11 @@ TEST(CommandLineTest, BadLinesSayWhatIsWrong) {
         {{"--size", "0x960"}, "each 64 to 8192"},
         {{"--size", "540x99999"}, "each 64 to 8192"},
         {{"--size"}, "--size needs WIDTHxHEIGHT"},
+        {{"--level"}, "--level needs a level number"},
+        {{"--level", ""}, "--level needs a level number"},
+        {{"--headless", "--autoplay", "--level", "2", "--levels", "1,3"}, "--level opens one level"},
+        {{"--headless", "--autoplay", "--count", "2", "--level", "2"}, "--level opens one level"},
+        {{"--headless", "--autoplay", "--level", "2", "--seeds", "3"}, "--level opens one level"},
     };
     for (const BadLine& c : cases) {
         const ParseResult r = ParseCommandLine(c.args);

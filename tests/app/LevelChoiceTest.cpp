@@ -41,6 +41,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, LevelChoices,
                                            ChoiceCase{"two", {}, "\"two\" is not a number"},
                                            ChoiceCase{"", {}, "is not a number"}));
 
+struct LevelCase {
+    const char* text;
+    int level;          // 0: refused
+    const char* error;  // part of the message when refused
+};
+
+class ChosenLevels : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(ChosenLevels, AreANumberOrANameOfTheListAndARefusalNamesTheLevels) {
+    const auto& c = GetParam();
+    const std::vector<std::string> names{"Warmup", "Quickfire", "Level3"};
+    std::string error;
+    const std::optional<int> level = ParseLevel(c.text, names, error);
+    if (c.level == 0) {
+        EXPECT_FALSE(level) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    } else {
+        EXPECT_EQ(level, c.level) << error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChosenLevels,
+    ::testing::Values(LevelCase{"1", 1, ""}, LevelCase{"3", 3, ""}, LevelCase{"Quickfire", 2, ""},
+                      LevelCase{"Level3", 3, ""},
+                      LevelCase{"0", 0, "--level 0: no such level; the levels are 1 Warmup, 2 Quickfire, 3 Level3"},
+                      LevelCase{"4", 0, "the levels are 1 Warmup, 2 Quickfire, 3 Level3"},
+                      LevelCase{"-1", 0, "no such level"}, LevelCase{"2x", 0, "no such level"},
+                      LevelCase{"warmup", 0, "no such level"}, LevelCase{" 1", 0, "no such level"}));
+
+TEST(ChosenLevelsTest, ASceneWithoutALevelListIsSaidSo) {
+    std::string error;
+    EXPECT_FALSE(ParseLevel("1", {}, error));
+    EXPECT_NE(error.find("--level 1: the scene has no level list"), std::string::npos) << error;
+}
+
 TEST(BalanceTableTest, CountsWinsPerLevelOverRuns) {
     BalanceTable table;
     for (const char* second : {"VICTORY", "DEFEAT", "VICTORY"}) {
