@@ -117,8 +117,8 @@ std::vector<BadFile> Cases() {
         {"ComponentWithoutType", t, text(robot(R"({"hitPoints": 3})")),
          "each component needs a \"type\""},
         {"UnknownField", t, text(robot(R"({"type": "Health", "hitPonts": 3})")),
-         "Robot/Body: Health: no field \"hitPonts\" (its fields: enabled, hitPoints, target, "
-         "clip)"},
+         "Robot/Body: Health: no field \"hitPonts\"; did you mean \"hitPoints\"? (its fields: "
+         "enabled, hitPoints, target, clip)"},
         {"UnknownRecordField", t,
          text(robot(R"({"type": "Everything", "waypoint": {"pont": [0, 0, 0]}})")),
          "Robot/Body: Everything.waypoint: Waypoint has no field \"pont\""},
@@ -208,7 +208,8 @@ std::vector<BadFile> Cases() {
         {"AssetWithoutType", a, text(R"({"kind": "asset"})"), "a data asset needs a \"type\""},
         {"AssetUnknownField", a,
          text(R"({"kind": "asset", "type": "LevelStorage", "fields": {"level": []}})"),
-         a + ":1 - LevelStorage: no field \"level\" (its fields: levels, next, music, robot)"},
+         a + ":1 - LevelStorage: no field \"level\"; did you mean \"levels\"? (its fields: "
+             "levels, next, music, robot)"},
         {"AssetUnknownKey", a, text(R"({"kind": "asset", "type": "LevelStorage", "feilds": {}})"),
          "unknown key \"feilds\" (a data asset has \"kind\", \"type\" and \"fields\")"},
         {"AssetReferringToAnObject", a,

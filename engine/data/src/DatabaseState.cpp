@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "Suggestions.hpp"
 #include "engine/core/Log.hpp"
 
 namespace engine::data {
@@ -112,6 +113,7 @@ void DatabaseState::BeginOperation() {
         queue_.clear();
         loading_.clear();
         unreadable_.clear();
+        assetPaths_.reset();
         deferred_.clear();
     }
 }
@@ -183,6 +185,32 @@ std::vector<DatabaseState::Candidate> DatabaseState::CandidatesFor(std::string_v
     consider(AssetDatabase::kAssetExtension, FileKind::DataAsset);
     for (const auto& [extension, importer] : importers_) consider(extension, FileKind::Imported);
     return out;
+}
+
+std::vector<std::string_view> DatabaseState::AssetPaths() {
+    // Listed once per operation: a misspelling is seldom alone, and files may change between.
+    if (!assetPaths_) {
+        assetPaths_.emplace();
+        for (const std::string& file : files_->List("")) {
+            const auto strip = [&](std::string_view extension) {
+                if (!file.ends_with(extension)) return false;
+                assetPaths_->push_back(file.substr(0, file.size() - extension.size()));
+                return true;
+            };
+            if (strip(AssetDatabase::kTemplateExtension) || strip(AssetDatabase::kAssetExtension))
+                continue;
+            for (const auto& [extension, importer] : importers_)
+                if (strip(extension)) break;
+        }
+    }
+    return {assetPaths_->begin(), assetPaths_->end()};
+}
+
+size_t DatabaseState::PathLimit(std::string_view path) {
+    // Judged by the last part, so that two short names in one long folder are not near.
+    const size_t slash = path.rfind('/');
+    const size_t last = slash == std::string_view::npos ? path.size() : path.size() - slash - 1;
+    return std::max<size_t>(2, last / 3);
 }
 
 bool DatabaseState::HasFileFor(std::string_view path) const {
@@ -381,7 +409,9 @@ void DatabaseState::ReportMissing(std::string_view path, const std::vector<Candi
                                          AssetDatabase::kTemplateExtension);
         for (const auto& [extension, importer] : importers_)
             looked += fmt::format(", {}{}", path, extension);
-        Report(from, path, fmt::format("no asset {} (looked for {})", QuoteJson(path), looked));
+        Report(from, path,
+               fmt::format("no asset {} (looked for {}){}", QuoteJson(path), looked,
+                           DidYouMean(path, AssetPaths(), PathLimit(path))));
     }
 }
 

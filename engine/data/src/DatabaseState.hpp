@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -91,6 +92,9 @@ private:
     /// Reports why `candidates` (not exactly one) give no asset for `path`.
     void ReportMissing(std::string_view path, const std::vector<Candidate>& candidates,
                        const Referrer& from);
+    /// Every asset path in the files (for suggestions), read on first use.
+    std::vector<std::string_view> AssetPaths();
+    static size_t PathLimit(std::string_view path);
     std::unique_ptr<Asset> MakeAsset(const JsonValue& root, const std::string& file, FileKind kind);
     void LoadEntry(AssetEntry& entry);
     void LoadTemplate(AssetEntry& entry);
@@ -105,6 +109,7 @@ private:
     std::map<std::string, AssetImporter, std::less<>> importers_;
     bool callsOnEnabled_ = true;
     AssetSource* linkSource_ = nullptr;
+    std::optional<std::vector<std::string>> assetPaths_;
 
     // The running operation.
     int depth_ = 0;

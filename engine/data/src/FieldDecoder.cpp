@@ -1,11 +1,13 @@
 #include "FieldDecoder.hpp"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
+#include "Suggestions.hpp"
 #include "engine/core/Asset.hpp"
 #include "engine/data/ProjectSettings.hpp"
 #include "engine/math/Color.hpp"
@@ -24,6 +26,14 @@ std::string FieldNames(const TypeDescription& type) {
     return out.empty() ? "none" : out;
 }
 
+/// "no field "x"; did you mean "y"? (its fields: ...)" for a key the type does not have.
+std::string NoField(std::string_view key, const TypeDescription& type) {
+    std::vector<std::string_view> names;
+    for (const FieldDescription* f : type.AllFields()) names.push_back(f->name);
+    return fmt::format("no field {}{} (its fields: {})", QuoteJson(key), DidYouMean(key, names),
+                       FieldNames(type));
+}
+
 std::string EnumNames(const EnumDescription& e) {
     std::string out;
     for (const EnumEntry& entry : e.entries) {
@@ -31,6 +41,24 @@ std::string EnumNames(const EnumDescription& e) {
         out += entry.name;
     }
     return out;
+}
+
+/// " (for 0-255 values write [0.1, 0.2, 0.3] or "#1A334D")" when every component reads
+/// as a byte (a whole number 0-255); empty otherwise. An alpha of 0-1 beside 0-255 colour
+/// bytes is taken as already meant 0-1.
+std::string ColourHint(const float* c, size_t count) {
+    std::string scaled, hex = "#";
+    for (size_t i = 0; i < count; ++i) {
+        const bool alphaAsIs = i == 3 && c[i] <= 1.0f && c[i] >= 0.0f;
+        if (!alphaAsIs && (!(c[i] >= 0.0f && c[i] <= 255.0f) || c[i] != std::floor(c[i])))
+            return {};
+        const float unit = alphaAsIs ? c[i] : c[i] / 255.0f;
+        if (i > 0) scaled += ", ";
+        scaled += fmt::format("{:.3g}", unit);
+        const long byte = std::lround(unit * 255.0f);
+        if (i < 3 || byte != 255) hex += fmt::format("{:02X}", static_cast<unsigned>(byte));
+    }
+    return fmt::format(" (for 0-255 values write [{}] or \"{}\")", scaled, hex);
 }
 
 // The keys of a reference object must be exactly these (the second is optional).
@@ -73,8 +101,7 @@ bool FieldDecoder::DecodeFields(const JsonValue& json, const TypeDescription& ty
         const FieldDescription* field = type.FindField(member.key);
         if (!field) {
             locator_.clear();
-            ok = Fail(member, fmt::format("no field {} (its fields: {})", QuoteJson(member.key),
-                                          FieldNames(type)));
+            ok = Fail(member, NoField(member.key, type));
             continue;
         }
         locator_.assign(1, FieldStep{field, 0});
@@ -97,8 +124,7 @@ bool FieldDecoder::DecodeRecordFields(const JsonValue& json, const TypeDescripti
         const FieldDescription* field = record.FindField(member.key);
         if (!field) {
             locator_.clear();
-            ok = Fail(member, fmt::format("no field {} (its fields: {})", QuoteJson(member.key),
-                                          FieldNames(record)));
+            ok = Fail(member, NoField(member.key, record));
             continue;
         }
         locator_.assign(1, FieldStep{field, 0});
@@ -293,6 +319,11 @@ bool FieldDecoder::DecodeColor(const JsonValue& v, void* at) {
     if (!v.IsArray() || (v.items.size() != 3 && v.items.size() != 4)) return Expected(v, kForms);
     float c[4] = {0, 0, 0, 1};
     if (!DecodeFloats(v, c, v.items.size(), kForms)) return false;
+    // Components written 0-255 would otherwise be taken as a colour many times white.
+    if (std::any_of(c, c + v.items.size(), [](float x) { return x > 1.0f; }))
+        return Fail(
+            v, fmt::format("colour components are 0-1, found [{}]{}",
+                           fmt::join(c, c + v.items.size(), ", "), ColourHint(c, v.items.size())));
     As<Color>(at) = Color{c[0], c[1], c[2], c[3]};
     return true;
 }
@@ -398,8 +429,7 @@ bool FieldDecoder::DecodeRecord(const JsonValue& v, const TypeDescription& recor
     for (const JsonValue& member : v.items) {
         const FieldDescription* field = record.FindField(member.key);
         if (!field) {
-            ok = Fail(member, fmt::format("{} has no field {} (its fields: {})", record.name,
-                                          QuoteJson(member.key), FieldNames(record)));
+            ok = Fail(member, fmt::format("{} has {}", record.name, NoField(member.key, record)));
             continue;
         }
         locator_.push_back(FieldStep{field, 0});

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "Suggestions.hpp"
 #include "engine/core/Asset.hpp"
 #include "engine/core/TypeRegistry.hpp"
 #include "engine/data/ProjectSettings.hpp"
@@ -21,6 +22,13 @@ constexpr std::string_view kPlainKeys[] = {"name",     "tag",   "layer",      "a
 constexpr std::string_view kInstanceKeys[] = {"instance",  "name",       "tag",      "layer",
                                               "active",    "position",   "rotation", "scale",
                                               "overrides", "components", "children"};
+
+std::vector<std::string_view> ComponentTypeNames(const TypeRegistry& types) {
+    std::vector<std::string_view> names;
+    for (const TypeDescription* t : types.All())
+        if (t->IsComponent()) names.push_back(t->name);
+    return names;
+}
 
 bool IsPropertyKey(std::string_view key) {
     return std::find(std::begin(kPropertyKeys), std::end(kPropertyKeys), key) !=
@@ -288,7 +296,8 @@ const TypeDescription* TreeCompiler::ComponentType(std::string_view name,
                                                    std::string& error) const {
     const TypeDescription* type = services_.Types().Find(name);
     if (!type) {
-        error = fmt::format("unknown component type {}", QuoteJson(name));
+        error = fmt::format("unknown component type {}{}", QuoteJson(name),
+                            DidYouMean(name, ComponentTypeNames(services_.Types())));
         return nullptr;
     }
     if (!type->IsComponent()) {
@@ -366,7 +375,7 @@ void TreeCompiler::ApplyOverrides(const JsonValue& overrides, int32_t instanceRo
     for (const JsonValue& entry : overrides.items) {
         bool quiet = false;
         std::string error;
-        const int32_t target = FindPath(entry.key, instanceRoot, quiet, error);
+        const int32_t target = FindPath(entry.key, instanceRoot, quiet, error, true);
         if (target < 0) {
             if (!quiet) Fail(entry.line, fmt::format("{}: overrides: {}", path, error));
             continue;
@@ -390,8 +399,13 @@ void TreeCompiler::ApplyOverride(const JsonValue& entry, int32_t target, const s
         std::string error;
         const int32_t index = FindComponent(target, m.key, nullptr, error);
         if (index < 0) {
-            if (error.starts_with("unknown component type"))
-                error += fmt::format(" (nor an object property: {})", Join(kPropertyKeys));
+            if (error.starts_with("unknown component type")) {
+                std::vector<std::string_view> names = ComponentTypeNames(services_.Types());
+                names.insert(names.begin(), std::begin(kPropertyKeys), std::end(kPropertyKeys));
+                error =
+                    fmt::format("unknown component type {} (nor an object property: {}){}",
+                                QuoteJson(m.key), Join(kPropertyKeys), DidYouMean(m.key, names));
+            }
             Fail(m.line, fmt::format("{}: overrides: {}", path, error));
             continue;
         }
@@ -412,8 +426,8 @@ void TreeCompiler::ApplyOverride(const JsonValue& entry, int32_t target, const s
     }
 }
 
-int32_t TreeCompiler::FindPath(std::string_view path, int32_t from, bool& quiet,
-                               std::string& error) const {
+int32_t TreeCompiler::FindPath(std::string_view path, int32_t from, bool& quiet, std::string& error,
+                               bool listChildren) const {
     quiet = false;
     int32_t current = from;
     if (current < 0 && !scene_) {
@@ -456,13 +470,36 @@ int32_t TreeCompiler::FindPath(std::string_view path, int32_t from, bool& quiet,
             return -1;
         }
         if (found < 0) {
-            error = fmt::format("no object at {}", QuoteJson(path));
+            error = NoObjectAt(path, segment, current, listChildren);
             return -1;
         }
         current = found;
         start = slash + 1;
     }
     return current;
+}
+
+std::string TreeCompiler::NoObjectAt(std::string_view path, std::string_view segment,
+                                     int32_t parent, bool listChildren) const {
+    const std::vector<int32_t>& there =
+        parent < 0 ? roots_ : children_[static_cast<size_t>(parent)];
+    std::vector<std::string_view> names;
+    for (int32_t c : there) names.push_back(tree_->nodes[static_cast<size_t>(c)].properties.name);
+    // The misspelt segment is swapped for each near name so the whole path can be copied.
+    const size_t at = static_cast<size_t>(segment.data() - path.data());
+    std::vector<std::string> fixed;
+    for (const std::string& name : NearestNames(segment, names))
+        fixed.push_back(
+            fmt::format("{}{}{}", path.substr(0, at), name, path.substr(at + segment.size())));
+    std::string text = fmt::format("no object at {}{}", QuoteJson(path),
+                                   DidYouMean(path, {fixed.begin(), fixed.end()}));
+    if (listChildren) {
+        const std::string_view level = path.substr(0, at == 0 ? 0 : at - 1);
+        const std::string owner = level.empty() ? "the instance" : QuoteJson(level);
+        text += names.empty() ? fmt::format(" ({} has no children)", owner)
+                              : fmt::format(" ({} has the children {})", owner, ListNames(names));
+    }
+    return text;
 }
 
 int32_t TreeCompiler::FindComponent(int32_t node, std::string_view selector,

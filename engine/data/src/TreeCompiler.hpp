@@ -109,7 +109,12 @@ private:
     const TypeDescription* ComponentType(std::string_view name, std::string& error) const;
     /// The object at `path` below `from` (-1: the file's root level), or -1 once reported
     /// (`quiet`: a broken instance is on the way and was reported already).
-    int32_t FindPath(std::string_view path, int32_t from, bool& quiet, std::string& error) const;
+    int32_t FindPath(std::string_view path, int32_t from, bool& quiet, std::string& error,
+                     bool listChildren = false) const;
+    /// "no object at ..." with the near names of `segment` among `parent`'s children (roots
+    /// for -1), and with `listChildren` the children themselves.
+    std::string NoObjectAt(std::string_view path, std::string_view segment, int32_t parent,
+                           bool listChildren) const;
     /// Component "Type" or "Type#n" of the object; -1 with `error` filled in.
     int32_t FindComponent(int32_t node, std::string_view selector, const TypeDescription* mustBe,
                           std::string& error) const;
