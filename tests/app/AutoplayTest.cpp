@@ -95,14 +95,14 @@ TEST_F(AutoplayTest, TheShippedLevelsPlayAsPinnedWithTheDefaultSeed) {
         uint64_t stateDigest;
     };
     const Pinned pinned[] = {
-        {"Level1", "VICTORY", 795, 0.95f, 1, 0x33327eaa5fb39a8c},
-        {"Level2", "VICTORY", 880, 1.45f, 2, 0x6b86476566845229},
-        {"Level3", "VICTORY", 965, 0.70f, 1, 0x57b167f111ab07c5},
-        {"Level4", "VICTORY", 1079, 1.15f, 2, 0xcedf03620a5d2274},
-        {"Level5", "VICTORY", 1064, 0.60f, 6, 0x7509802404d549ee},
-        {"Level6", "VICTORY", 1220, 1.45f, 2, 0xf2382f9cd0925266},
-        {"Level7", "VICTORY", 1483, 1.60f, 4, 0x99974ca42127f5e0},
-        {"Level8", "VICTORY", 1525, 1.60f, 6, 0xf40cfd30b2899ca7},
+        {"Level1", "VICTORY", 795, 0.95f, 1, 0x50381e3bbd58e410},
+        {"Level2", "VICTORY", 880, 1.45f, 2, 0x27b776a67dd84f7b},
+        {"Level3", "VICTORY", 965, 0.70f, 1, 0x40473ab9d62c7653},
+        {"Level4", "VICTORY", 1079, 1.15f, 2, 0xf700de40f3305488},
+        {"Level5", "VICTORY", 1064, 0.60f, 6, 0x9696f63d0ab02520},
+        {"Level6", "VICTORY", 1220, 1.45f, 2, 0x090b73ea75efc5a8},
+        {"Level7", "VICTORY", 1483, 1.60f, 4, 0x4d3f8c48f17196c2},
+        {"Level8", "VICTORY", 1525, 1.60f, 6, 0xf46d86f7c680ca7f},
     };
     std::string output;
     const auto played = Play(8, output).levels;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AudioBackend.hpp"
+#include "QuietDeviceProbe.hpp"
 #include "engine/audio/AudioClip.hpp"
 #include "engine/core/Log.hpp"
 
@@ -195,7 +196,12 @@ private:
 
 std::unique_ptr<AudioBackend> MakeOpenAlBackend(const std::string& deviceName,
                                                 std::string& reason) {
-    ALCdevice* device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
+    ALCdevice* device = nullptr;
+    {
+        // A named device is the user's choice: its failure is worth every line it prints.
+        const QuietDeviceProbe quiet(!deviceName.empty() || MachineHasSoundCard());
+        device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
+    }
     if (!device) {
         reason = deviceName.empty() ? "no default OpenAL device opens"
                                     : "OpenAL device '" + deviceName + "' does not open";

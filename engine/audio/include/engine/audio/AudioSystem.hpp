@@ -2,7 +2,9 @@
 /// AudioSystem: the world module that owns the sound back end and every playing voice.
 /// Add one per world with world.AddModule<AudioSystem>(world, options); the world owns
 /// it and it must not outlive the world. It opens the default OpenAL device; when there
-/// is none (CI, headless) it says so once at Info level and plays into the null back end,
+/// is none (CI, headless) it says so once at Info level (on a machine with no sound card
+/// the sound library's own lines about it are kept off the terminal, unless the user set
+/// ALSOFT_LOGLEVEL) and plays into the null back end,
 /// which records what played (PlayRecords). Playback time advances at the end of every
 /// frame by the world's unscaled frame delta times each voice's pitch, so a headless run
 /// with a fixed delta is exact and repeatable, and a paused game (time scale 0) keeps its
