@@ -137,9 +137,14 @@ void RunnerBot::Observe() {
     }
 }
 
-void RunnerBot::Arm() {
+WeaponSnapManager* RunnerBot::ManagerStillArming() const {
     auto* manager = world_->FindObjectOfType<WeaponSnapManager>();
-    const bool needsWeapons = hero_->requireWeaponsToRun && manager && !manager->weaponSnappers.empty();
+    return hero_->requireWeaponsToRun && manager && !manager->weaponSnappers.empty() ? manager : nullptr;
+}
+
+void RunnerBot::Arm() {
+    WeaponSnapManager* manager = ManagerStillArming();
+    const bool needsWeapons = manager != nullptr;
     if (!needsWeapons) {
         if (dragLeft_ == 0) phase_ = Phase::WaitingToStart;
     }
@@ -190,9 +195,8 @@ void RunnerBot::ArmAsPerson() {
         waitUntil_ = frame_ + kWatchDropFrames;  // the hand is on its way; then watch where the weapon goes
         return;
     }
-    auto* manager = world_->FindObjectOfType<WeaponSnapManager>();
-    const bool needsWeapons = hero_->requireWeaponsToRun && manager && !manager->weaponSnappers.empty();
-    if (!needsWeapons) {
+    WeaponSnapManager* manager = ManagerStillArming();
+    if (!manager) {
         phase_ = Phase::WaitingToStart;
         return;
     }

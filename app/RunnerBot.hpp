@@ -74,6 +74,8 @@ private:
         engine::Vector2 from, to;  ///< the weapon's button and the free point, on screen
     };
 
+    /// The level's snap manager while it still has free points and the hero needs them.
+    WeaponSnapManager* ManagerStillArming() const;
     void Arm();
     /// Where the next weapon goes from and to; empty while no point or button is left.
     std::optional<Drop> NextDrop(const WeaponSnapManager& manager) const;

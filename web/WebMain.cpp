@@ -93,12 +93,9 @@ void Frame() {
 
 bool StartTrialOfLevel(const std::string& choice) {
     auto* loop = runtime->GetWorld().FindObjectOfType<Mirefold::StateGameController>();
-    const Mirefold::LevelStorage* list = loop ? loop->GetLevelStorage() : nullptr;
-    const int count = list ? static_cast<int>(list->levelAssets.size()) : 0;
     std::string error;
-    const auto levels = app::ParseLevelChoice(choice, count, error);
-    if (levels && levels->size() != 1) error = "the page's address names one level (level=2), not several";
-    if (!error.empty()) {
+    const std::optional<int> level = app::ParseLevel(choice, app::LevelNames(*runtime), error);
+    if (!level || !loop) {
         engine::Log::Errorf("whirlrun", "{}", error);
         ReportToPage("The page's address names no level of this game (see the console).");
         return false;
@@ -106,7 +103,7 @@ bool StartTrialOfLevel(const std::string& choice) {
     trialStore = engine::PersistentStore::OpenInMemory();
     Mirefold::PlayerPrefPersistent::UseStore(trialStore.get());
     // The list index of the level won last: the one before the chosen level (1-based).
-    loop->playerAchievedLevel.Value(levels->front() - 2);
+    loop->playerAchievedLevel.Value(*level - 2);
     return true;
 }
 

@@ -33,10 +33,10 @@ float CanvasScaler::ComputeScaleFactor(Vector2 screenPixels) const {
     // as tall as the reference gets factor 1 at match 0.5, not 1.25.
     const float logWidth = std::log2(screenPixels.x / referenceResolution.x);
     const float logHeight = std::log2(screenPixels.y / referenceResolution.y);
-    if (screenMatchMode == CanvasScreenMatch::Expand) return Mathf::Max(std::exp2(Mathf::Min(logWidth, logHeight)), kSmallest);
-    if (screenMatchMode == CanvasScreenMatch::Shrink) return Mathf::Max(std::exp2(Mathf::Max(logWidth, logHeight)), kSmallest);
-    const float blended = Mathf::Lerp(logWidth, logHeight, ui::SafeClamp01(matchWidthOrHeight));
-    return Mathf::Max(std::exp2(blended), kSmallest);
+    float logScale = Mathf::Lerp(logWidth, logHeight, ui::SafeClamp01(matchWidthOrHeight));
+    if (screenMatchMode == CanvasScreenMatch::Expand) logScale = Mathf::Min(logWidth, logHeight);
+    if (screenMatchMode == CanvasScreenMatch::Shrink) logScale = Mathf::Max(logWidth, logHeight);
+    return Mathf::Max(std::exp2(logScale), kSmallest);
 }
 
 }  // namespace engine

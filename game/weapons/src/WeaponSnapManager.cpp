@@ -77,7 +77,9 @@ void WeaponSnapManager::FollowPointer() {
 }
 
 void WeaponSnapManager::OnUpdate() {
-    if (isSnapping && weapon) FollowPointer();
+    // Out of a drag the highlights are already dark: EndDrag put them out.
+    if (!isSnapping) return;
+    if (weapon) FollowPointer();
     ShowHighlight();
 }
 
